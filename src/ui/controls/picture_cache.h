@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 
@@ -12,7 +13,8 @@ namespace halvern::ui {
 /// pixmap rendered once for the label's size, instead of scaling the picture again on every paint. The
 /// picture lies under the light spots that the preview repaints many times a second; rendered once, a
 /// repaint of a spot only copies the pixels under it. Rendered again when the label is resized (or its
-/// screen's pixel ratio changes). Owned by the label.
+/// screen's pixel ratio changes). A paint copies only the exposed part of the picture. Owned by the
+/// label.
 class PictureCache final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PictureCache)
@@ -24,6 +26,7 @@ public:
     [[nodiscard]] const QString& source() const { return m_source; }
     /// How many times the picture was rendered (tests check it is not once per paint).
     [[nodiscard]] int renders() const { return m_renders; }
+    [[nodiscard]] const QPixmap& pixmap() const { return m_pixmap; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,8 +35,12 @@ private:
     PictureCache(QLabel* label, QString source);
     void render();
 
+    void paint(const QRect& exposed);
+
     QPointer<QLabel> m_label;
     QString m_source;
+    QPixmap m_pixmap;
+    QPoint m_origin;  ///< where the picture's top left corner sits in the label
     int m_renders = 0;
 };
 
