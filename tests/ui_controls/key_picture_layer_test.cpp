@@ -116,8 +116,13 @@ TEST_F(KeyPictureLayerTest, ThePictureShowsKeysOverWhatLiesUnderThemAndIsRendere
     // A selected key shows its edge: only its place in the scene is drawn again.
     m_a->setSelectedKey(true);
     m_panel->update();
-    EXPECT_EQ(m_panel->grab().toImage().pixelColor(150, 51), QColor(0x3D, 0xA9, 0xFC));
+    const QImage selected = m_panel->grab().toImage();
+    EXPECT_EQ(selected.pixelColor(150, 51), QColor(0x3D, 0xA9, 0xFC));
     EXPECT_EQ(renders(), before);
+    // Under the key's corners lies again what lay there: the picture on the left, the panel on the right.
+    EXPECT_EQ(selected.pixelColor(130, 50), QColor(0, 255, 0));
+    EXPECT_EQ(selected.pixelColor(169, 50), QColor(255, 0, 0));
+    EXPECT_EQ(selected.pixelColor(169, 79), QColor(255, 0, 0));
 
     m_panel->setStyleSheet(QStringLiteral("#panel { background: #0000ff; }"));
     settle();
@@ -125,6 +130,26 @@ TEST_F(KeyPictureLayerTest, ThePictureShowsKeysOverWhatLiesUnderThemAndIsRendere
     const QImage restyled = m_panel->grab().toImage();
     EXPECT_EQ(restyled.pixelColor(169, 50), QColor(0, 0, 255));
     EXPECT_EQ(renders(), before + 1);
+}
+
+// Keys of one size and state share their cap; a key in another state or of another size has its own, and
+// changing one key's state leaves the cap the others show as it was.
+TEST_F(KeyPictureLayerTest, KeysThatLookTheSameShareOneCap) {
+    for (DeviceKeyButton* key : {m_a, m_b, m_c}) key->prepareLayers(1.0);
+    EXPECT_EQ(m_a->cap().cacheKey(), m_b->cap().cacheKey());
+    EXPECT_EQ(m_b->cap().cacheKey(), m_c->cap().cacheKey());
+    const QImage plain = m_b->cap().toImage();
+
+    m_a->setSelectedKey(true);
+    m_a->prepareLayers(1.0);
+    EXPECT_NE(m_a->cap().cacheKey(), m_b->cap().cacheKey());
+    EXPECT_EQ(m_a->cap().toImage().pixelColor(20, 1), QColor(0x3D, 0xA9, 0xFC));
+    EXPECT_EQ(m_b->cap().toImage(), plain);
+
+    m_c->resize(60, 30);
+    m_c->prepareLayers(1.0);
+    EXPECT_EQ(m_c->cap().size(), QSize(60, 30));
+    EXPECT_EQ(m_b->cap().size(), QSize(40, 30));
 }
 
 // Frames paint only the lights over what the screen already shows; what the screen shows must still be

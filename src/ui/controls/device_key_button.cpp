@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QRegion>
 #include <QSvgRenderer>
 #include <algorithm>
@@ -95,6 +96,17 @@ int widestLine(const QFont& font, const QString& text) {
     return widest;
 }
 
+struct CapShape {
+    QRectF outline;
+    qreal radius;
+};
+
+// The cap's rounded outline inside the key's place, one pixel in from its edges.
+CapShape capShape(const QRect& place) {
+    const QRectF outline = QRectF(place).adjusted(1, 1, -1, -1);
+    return {outline, std::min(outline.width(), outline.height()) * 0.18};
+}
+
 }  // namespace
 
 DeviceKeyButton::Legend DeviceKeyButton::legend() const {
@@ -170,22 +182,9 @@ void DeviceKeyButton::updateLight() {
     }
 }
 
-void DeviceKeyButton::prepareLayers(qreal ratio) {
-    LayersLook look = currentLook(ratio);
-    if (look == m_look && !m_cap.isNull()) return;
-    m_look = std::move(look);
-    const auto layer = [ratio](QSize size) {
-        QPixmap pixmap(size * ratio);
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        return pixmap;
-    };
-    ++m_layersVersion;
-    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-    const qreal radius = std::min(r.width(), r.height()) * 0.18;
-    m_cap = layer(size());
-    QPainter p(&m_cap);
-    p.setRenderHint(QPainter::Antialiasing);
+// Keys of one size and state have the same cap: a keyboard's hundred-odd keys share a dozen pixmaps
+// through the application's pixmap cache instead of holding one each.
+QPixmap DeviceKeyButton::capPixmap(qreal ratio) const {
     // Status: a key cap that shows hover, press, selection and the key being edited.
     const QColor cap = capColour();
     QColor edge(0x44, 0x4A, 0x55);
@@ -197,6 +196,21 @@ void DeviceKeyButton::prepareLayers(qreal ratio) {
         edge = QColor(0x3D, 0xA9, 0xFC);
         edgeWidth = 2.0;
     }
+    const QString key = QStringLiteral("halvern:keycap:%1x%2@%3:%4:%5:%6")
+                            .arg(width())
+                            .arg(height())
+                            .arg(ratio)
+                            .arg(cap.rgba(), 0, 16)
+                            .arg(edge.rgba(), 0, 16)
+                            .arg(edgeWidth);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap)) return pixmap;
+    pixmap = QPixmap(size() * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    const auto [r, radius] = capShape(rect());
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
     // The wide edge lies inside the cap's outline, where the other edges draw theirs.
     const qreal inset = m_editing ? 1.0 : 0.0;
     const QRectF edgeRect = r.adjusted(inset, inset, -inset, -inset);
@@ -204,6 +218,23 @@ void DeviceKeyButton::prepareLayers(qreal ratio) {
     p.setBrush(cap);
     p.drawRoundedRect(edgeRect, radius, radius);
     p.end();
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+void DeviceKeyButton::prepareLayers(qreal ratio) {
+    LayersLook look = currentLook(ratio);
+    if (look == m_look && !m_cap.isNull()) return;
+    m_look = std::move(look);
+    const auto layer = [ratio](QSize size) {
+        QPixmap pixmap(size * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        return pixmap;
+    };
+    ++m_layersVersion;
+    const auto [r, radius] = capShape(rect());
+    m_cap = capPixmap(ratio);
     // The glow inside the cap, as the few rectangles that make up its pixels: filling them every frame
     // costs a handful of row fills, where an anti-aliased path is rasterised again each time.
     QPainterPath glow;

@@ -132,6 +132,8 @@ private:
         bool operator==(const LayersLook&) const = default;
     };
     [[nodiscard]] LayersLook currentLook(qreal ratio) const;
+    /// The cap and its edge for the key's size and state, shared by the keys that look the same.
+    [[nodiscard]] QPixmap capPixmap(qreal ratio) const;
 
     QPixmap m_cap;         ///< the cap and its edge on a transparent ground
     QPixmap m_label;       ///< the legend in white, as large as the text's bounds

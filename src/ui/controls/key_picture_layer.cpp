@@ -124,22 +124,30 @@ void KeyPictureLayer::collectKeys() {
     update();
 }
 
-void KeyPictureLayer::renderScene() {
-    const qreal ratio = devicePixelRatioF();
-    QPixmap backdrop(m_panel->size() * ratio);
-    backdrop.setDevicePixelRatio(ratio);
-    // The panel covers every pixel: the backdrop is opaque, and copying it is a plain copy, not a blend.
-    backdrop.fill(m_panel->palette().window().color());
-    m_panel->render(&backdrop, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+void KeyPictureLayer::renderBackdrop(const QRect& area) {
+    // The panel covers every pixel: the backdrop is opaque, and copying the scene is a plain copy, not a
+    // blend.
+    {
+        QPainter fill(&m_scene);
+        fill.fillRect(area, m_panel->palette().window().color());
+    }
+    m_panel->render(&m_scene, area.topLeft(), QRegion(area), QWidget::DrawWindowBackground);
     for (QObject* object : m_panel->children()) {
         auto* child = qobject_cast<QWidget*>(object);
         if (!child || child == this || child->isWindow() || !child->isVisibleTo(m_panel)) continue;
         if (qobject_cast<DeviceKeyButton*>(child) || qobject_cast<QRubberBand*>(child)) continue;
-        child->render(&backdrop, child->pos(), QRegion(),
+        const QRect part = child->geometry().intersected(area);
+        if (part.isEmpty()) continue;
+        child->render(&m_scene, part.topLeft(), QRegion(part.translated(-child->pos())),
                       QWidget::DrawWindowBackground | QWidget::DrawChildren);
     }
-    m_backdrop = std::move(backdrop);
-    m_scene = m_backdrop.copy();
+}
+
+void KeyPictureLayer::renderScene() {
+    const qreal ratio = devicePixelRatioF();
+    m_scene = QPixmap(m_panel->size() * ratio);
+    m_scene.setDevicePixelRatio(ratio);
+    renderBackdrop(m_panel->rect());
     QPainter scene(&m_scene);
     for (Key& key : m_keys) {
         if (!key.alone || !key.button || !key.button->isVisibleTo(m_panel)) continue;
@@ -160,8 +168,10 @@ QRect KeyPictureLayer::refreshScene(const QRect& area) {
             continue;
         button->prepareLayers(ratio);
         if (button->layersVersion() == key.sceneLook) continue;
+        // What lies under the key is rendered again for its place alone: a hover or a selection is rare
+        // next to the frames, and keeping the whole backdrop would hold a second copy of the picture.
+        renderBackdrop(button->geometry());
         QPainter scene(&m_scene);
-        copyArea(scene, m_backdrop, button->geometry());
         scene.drawPixmap(button->pos(), button->cap());
         key.sceneLook = button->layersVersion();
         changed |= button->geometry();
@@ -174,7 +184,7 @@ void KeyPictureLayer::overlaid() {
 }
 
 void KeyPictureLayer::paintEvent(QPaintEvent* event) {
-    const bool rendered = !m_valid || m_backdrop.devicePixelRatio() != devicePixelRatioF();
+    const bool rendered = !m_valid || m_scene.devicePixelRatio() != devicePixelRatioF();
     if (rendered) renderScene();
     const QRect area = event->rect();
     const QRegion& region = event->region();

@@ -17,10 +17,10 @@ namespace halvern::ui {
 /// that copies the still part of the picture and fills the lights, not 170 paint events with their
 /// clipping, painters and flushes.
 ///
-/// The still part is kept in two pixmaps: the backdrop (the panel with the children that are not keys,
-/// such as the device image) and the scene (the backdrop with the caps of the keys that overlap no
-/// other key). Both are rendered again when the panel's size, style or children change; a key whose look
-/// changes (hover, press, selection, text) has only its own place in the scene drawn again. Keys that
+/// The still part is kept in one pixmap, the scene: the backdrop (the panel with the children that are
+/// not keys, such as the device image) with the caps of the keys that overlap no other key. It is
+/// rendered again when the panel's size, style or children change; a key whose look changes (hover,
+/// press, selection, text) has only its own place in the scene drawn again, backdrop first. Keys that
 /// overlap another are drawn cap and light, in their stacking order, on every paint.
 ///
 /// The panel's children that are not keys are seen only through the backdrop: they are rendered again
@@ -76,6 +76,8 @@ private:
                                      bool lightsOnly);
 
     void collectKeys();
+    /// Renders the panel and its children that are not keys into the scene, under `area` only.
+    void renderBackdrop(const QRect& area);
     void renderScene();
     /// Draws the scene again under the alone keys in `area` whose look changed; returns their places.
     QRect refreshScene(const QRect& area);
@@ -83,7 +85,6 @@ private:
     QWidget* m_panel;
     std::vector<Key> m_keys;
     size_t m_lastChangedKey = 0;  ///< where the search for the next changed light starts
-    QPixmap m_backdrop;
     QPixmap m_scene;
     /// The places of the lights changed since the last showChangedLights(), the rectangle around them and
     /// the sum of their areas.
