@@ -36,7 +36,7 @@ struct PageRoute {
 /// list and the main window know the kinds only through these entries.
 struct DeviceKindEntry {
     int kindIndex;     ///< its row of the device kind and page tables
-    bool pageAtStart;  ///< the page exists from the start, even with no device (mouse and keyboard)
+    bool pageAtStart;  ///< made at start, even with no device (mouse and keyboard); widgets on first answer
     std::unique_ptr<CMerivexUSBDevice> (*makeDevice)(HidBackend& backend);
     /// Makes the page for a device object made by makeDevice.
     ui::DevicePage* (*makePage)(CMerivexUSBDevice& device, const PageContext& context);

@@ -1,6 +1,7 @@
 #include "app/device_list.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QLayout>
 #include <QStackedWidget>
 #include <algorithm>
@@ -18,7 +19,7 @@ DeviceList::DeviceList(HidBackend& backend, SlotTable& slotTable, const ui::Layo
       m_controls(controls),
       m_manager(backend, slotTable, uiTasks) {
     m_manager.setEvents({
-        .made = [this](ManagedDevice& device) { pageFor(device); },
+        .made = [this](ManagedDevice& device) { recordFor(device); },
         .answering = [this](ManagedDevice& device) { answeringChanged(device); },
         .activated =
             [this](ManagedDevice& device) {
@@ -79,72 +80,83 @@ DeviceSlotPage* DeviceList::pageOfEntry(QWidget* entry) {
     return nullptr;
 }
 
-void DeviceList::pageFor(ManagedDevice& managed) {
+void DeviceList::recordFor(ManagedDevice& managed) {
     const DeviceKindEntry* entryKind = deviceKind(managed.kindIndex);
     if (!entryKind) return;
-    const DeviceKindRow& kind = kDeviceKindTable[static_cast<size_t>(managed.kindIndex)];
-
     auto slotPage = std::make_unique<DeviceSlotPage>();
     slotPage->managed = &managed;
     slotPage->kind = entryKind;
-    CMerivexUSBDevice& device = *managed.device;
-    // A page made while the window is hidden (a first arrival in the background) starts as hidden.
-    device.SetWindowActive(m_windowActive);
-    device.SetWindowHidden(m_windowHidden);
+    // A device made while the window is hidden (a first arrival in the background) starts as hidden.
+    managed.device->SetWindowActive(m_windowActive);
+    managed.device->SetWindowHidden(m_windowHidden);
+    m_pages.push_back(std::move(slotPage));
+}
+
+// A page's widgets are made when its device first answers: a mouse or keyboard page that exists from the
+// start but never has a device costs no widgets, no style-sheet rules and no pictures.
+void DeviceList::buildWidgets(DeviceSlotPage& slotPage) {
+    const DeviceKindRow& kind = kDeviceKindTable[static_cast<size_t>(slotPage.kindIndex())];
+    CMerivexUSBDevice& device = *slotPage.device();
 
     // Made as children of their containers (of the owner where one is missing): moving a built page to
     // another parent would resolve its fonts and style sheet again for every widget in it.
     const auto parentFor = [this](QWidget* container) { return container ? container : m_controls.owner; };
     QWidget* entryParent = m_controls.entries ? m_controls.entries->parentWidget() : nullptr;
-    slotPage->power = new ui::DevicePower(m_loader, parentFor(m_controls.powers));
-    slotPage->page = entryKind->makePage(device, {m_loader, m_controls.texts, parentFor(m_controls.pages)});
-    slotPage->page->setHost(m_controls.host);
+    slotPage.power = new ui::DevicePower(m_loader, parentFor(m_controls.powers));
+    slotPage.page =
+        slotPage.kind->makePage(device, {m_loader, m_controls.texts, parentFor(m_controls.pages)});
+    slotPage.page->setHost(m_controls.host);
     // A part of the page built when first shown joins the window as the page did when it was made.
-    slotPage->page->setSectionHook([this, alive = m_alive](QWidget& section) {
+    slotPage.page->setSectionHook([this, alive = m_alive](QWidget& section) {
         if (!*alive) return;
         m_hub.attachTree(&section);
         if (m_controls.texts) m_controls.texts->apply(&section);
     });
-    slotPage->entry = new ui::DeviceOption(m_loader, parentFor(entryParent));
-    slotPage->power->hide();
-    slotPage->page->hide();
-    slotPage->page->BindPageControls();
-    slotPage->page->HidePendingSections();  // a section not built yet is not shown with a promise
+    slotPage.entry = new ui::DeviceOption(m_loader, parentFor(entryParent));
+    slotPage.power->hide();
+    slotPage.page->hide();
+    slotPage.page->BindPageControls();
+    slotPage.page->HidePendingSections();  // a section not built yet is not shown with a promise
 
     const uint16_t shownType = cableTwin(kind.typeCode);
-    if (m_controls.powers) m_controls.powers->addWidget(slotPage->power);
-    slotPage->power->SetType(shownType, 0);
-    slotPage->power->ShowPowerLayout(device.powerFlag());
-    if (m_controls.pages) m_controls.pages->addWidget(slotPage->page);
+    if (m_controls.powers) m_controls.powers->addWidget(slotPage.power);
+    slotPage.power->SetType(shownType, 0);
+    slotPage.power->ShowPowerLayout(device.powerFlag());
+    if (m_controls.pages) m_controls.pages->addWidget(slotPage.page);
 
-    ui::DeviceOption& entry = *slotPage->entry;
-    entry.setObjectName(QStringLiteral("device_option_%1").arg(m_pages.size()));
-    if (m_controls.entries) m_controls.entries->addWidget(&entry);
+    ui::DeviceOption& entry = *slotPage.entry;
+    const int index = entryIndex(slotPage);
+    entry.setObjectName(QStringLiteral("device_option_%1").arg(index));
+    // The entries keep the list's order whichever device answered first.
+    if (auto* row = qobject_cast<QBoxLayout*>(m_controls.entries)) {
+        const auto built = std::count_if(m_pages.begin(), m_pages.begin() + index,
+                                         [](const auto& p) { return p->entry != nullptr; });
+        row->insertWidget(static_cast<int>(built), &entry);
+    } else if (m_controls.entries) {
+        m_controls.entries->addWidget(&entry);
+    }
     entry.SetSynchro(false);
     // Offered once two devices are visible (enableSync).
     if (QAbstractButton* synchro = entry.synchroButton()) synchro->hide();
     entry.BindTab(QStringLiteral("device_switch"),
-                  m_controls.pages ? m_controls.pages->indexOf(slotPage->page) : -1);
+                  m_controls.pages ? m_controls.pages->indexOf(slotPage.page) : -1);
     entry.SetPowerSwitch(QStringLiteral("device_power_switch"),
-                         m_controls.powers ? m_controls.powers->indexOf(slotPage->power) : -1);
+                         m_controls.powers ? m_controls.powers->indexOf(slotPage.power) : -1);
     entry.SetKind(shownType, 0);
     entry.SetEntryVisible(false);
     entry.SetNameTextId(ui::KindDisplayTextId(kind.kindName), m_controls.texts);
-    entry.SetPage(slotPage->page);
-    entry.SetPicture(slotPage->page->selectionPanel());
+    entry.SetPage(slotPage.page);
+    entry.SetPicture(slotPage.page->selectionPanel());
     m_hub.attachTree(&entry);
-    m_hub.attachTree(slotPage->page);
-    // A page made after the window's own texts were set (a mouse pad's, on its first arrival) takes them now.
+    m_hub.attachTree(slotPage.page);
+    // A page made after the window's own texts were set takes them now.
     if (m_controls.texts) {
-        for (QWidget* made : {static_cast<QWidget*>(slotPage->page), static_cast<QWidget*>(&entry),
-                              static_cast<QWidget*>(slotPage->power)}) {
+        for (QWidget* made : {static_cast<QWidget*>(slotPage.page), static_cast<QWidget*>(&entry),
+                              static_cast<QWidget*>(slotPage.power)}) {
             m_controls.texts->apply(made);
         }
     }
-
-    DeviceSlotPage* raw = slotPage.get();
-    m_pages.push_back(std::move(slotPage));
-    if (pageMade) pageMade(*raw);
+    if (pageMade) pageMade(slotPage);
 }
 
 bool DeviceList::entryTimer(QWidget* entry, int id) {
@@ -175,6 +187,7 @@ void DeviceList::onLightTick(DeviceSlotPage& page) {
 
 void DeviceList::answeringChanged(ManagedDevice& device) {
     DeviceSlotPage* page = pageOf(device);
+    if (page && device.answering && !page->entry) buildWidgets(*page);
     if (!page || !page->entry) return;
     const int index = entryIndex(*page);
     if (!device.answering) {
@@ -188,7 +201,7 @@ void DeviceList::answeringChanged(ManagedDevice& device) {
 DeviceList::VisibleCount DeviceList::CountVisibleEntries() const {
     VisibleCount c;
     for (size_t i = 0; i < m_pages.size(); ++i) {
-        if (m_pages[i]->entry && m_pages[i]->entry->IsEntryVisible()) {
+        if (entryVisible(*m_pages[i])) {
             if (c.first < 0) c.first = static_cast<int>(i);
             ++c.count;
         }
@@ -220,6 +233,7 @@ void DeviceList::updateNoDeviceNotice() {
 void DeviceList::ShowDeviceEntry(int index, bool visible, bool select) {
     if (index < 0 || index >= static_cast<int>(m_pages.size())) return;
     DeviceSlotPage& page = *m_pages[static_cast<size_t>(index)];
+    if (!page.entry) return;  // its device never answered: nothing of it is shown
     page.entry->SetEntryVisible(visible);
     if (select) {
         if (m_controls.pages && page.page) m_controls.pages->setCurrentWidget(page.page);
@@ -227,7 +241,9 @@ void DeviceList::ShowDeviceEntry(int index, bool visible, bool select) {
             m_controls.powers->setVisible(page.power != nullptr);
             if (page.power) m_controls.powers->setCurrentWidget(page.power);
         }
-        for (auto& other : m_pages) other->entry->Select(other.get() == &page);
+        for (auto& other : m_pages) {
+            if (other->entry) other->entry->Select(other.get() == &page);
+        }
     }
     const VisibleCount visibleCount = CountVisibleEntries();
     updateNoDeviceNotice();
@@ -242,45 +258,51 @@ void DeviceList::ShowDeviceEntry(int index, bool visible, bool select) {
 
 void DeviceList::HideDeviceEntry(int index) {
     if (index < 0 || index >= static_cast<int>(m_pages.size())) return;
-    ui::DeviceOption& entry = *m_pages[static_cast<size_t>(index)]->entry;
+    if (!m_pages[static_cast<size_t>(index)]->entry) return;
+    const ui::DeviceOption& entry = *m_pages[static_cast<size_t>(index)]->entry;
     int other = -1;
     if (entry.IsEntryVisible() && entry.IsSelected()) {
         for (size_t i = 0; i < m_pages.size() && other < 0; ++i) {
-            if (static_cast<int>(i) != index && m_pages[i]->entry->IsEntryVisible())
-                other = static_cast<int>(i);
+            if (static_cast<int>(i) != index && entryVisible(*m_pages[i])) other = static_cast<int>(i);
         }
     }
     ShowDeviceEntry(index, false, false);
     if (other >= 0) ShowDeviceEntry(other, true, true);
 }
 
+bool DeviceList::entryVisible(const DeviceSlotPage& page) {
+    return page.entry && page.entry->IsEntryVisible();
+}
+
+bool DeviceList::entrySelected(const DeviceSlotPage& page) {
+    return entryVisible(page) && page.entry->IsSelected();
+}
+
 void DeviceList::SelectPrevious() {
     int last = -1;
     for (size_t i = 0; i < m_pages.size(); ++i) {
-        ui::DeviceOption& entry = *m_pages[i]->entry;
-        if (entry.IsEntryVisible() && entry.IsSelected()) {
+        if (entrySelected(*m_pages[i])) {
             if (last >= 0) ShowDeviceEntry(last, true, true);
             return;
         }
-        if (entry.IsEntryVisible()) last = static_cast<int>(i);
+        if (entryVisible(*m_pages[i])) last = static_cast<int>(i);
     }
 }
 
 void DeviceList::SelectNext() {
     bool afterSelected = false;
     for (size_t i = 0; i < m_pages.size(); ++i) {
-        ui::DeviceOption& entry = *m_pages[i]->entry;
-        if (afterSelected && entry.IsEntryVisible()) {
+        if (afterSelected && entryVisible(*m_pages[i])) {
             ShowDeviceEntry(static_cast<int>(i), true, true);
             return;
         }
-        if (entry.IsEntryVisible() && entry.IsSelected()) afterSelected = true;
+        if (entrySelected(*m_pages[i])) afterSelected = true;
     }
 }
 
 DeviceSlotPage* DeviceList::FindSelectedPage() {
     for (auto& p : m_pages) {
-        if (p->entry->IsEntryVisible() && p->entry->IsSelected()) return p.get();
+        if (entrySelected(*p)) return p.get();
     }
     return nullptr;
 }

@@ -37,6 +37,7 @@ struct DeviceListControls {
 struct DeviceSlotPage {
     ManagedDevice* managed = nullptr;  ///< the device manager's record of this page's device
     const DeviceKindEntry* kind = nullptr;
+    /// Null until the device first answers.
     QPointer<ui::DevicePage> page;
     QPointer<ui::DeviceOption> entry;
     QPointer<ui::DevicePower> power;
@@ -46,8 +47,9 @@ struct DeviceSlotPage {
     [[nodiscard]] int kindIndex() const { return managed ? managed->kindIndex : -1; }
 };
 
-/// The window's list of devices: a view over the device manager. Makes a page, list entry and power widget
-/// for every device the manager makes, shows an entry while its device answers, keeps the selection and the
+/// The window's list of devices: a view over the device manager. Keeps a record for every device the
+/// manager makes, and makes its page, list entry and power widget when the device first answers; shows an
+/// entry while its device answers, keeps the selection and the
 /// "no device" notice, and paces each page's light tick (preview painting, and the frames of devices whose
 /// light is streamed from here). Runs on the UI thread and never talks to a device itself.
 class DeviceList final : public QObject {
@@ -59,7 +61,8 @@ public:
                DeviceListControls controls, Executor& uiTasks, QObject* parent = nullptr);
     ~DeviceList() override;
 
-    /// Creates the pages of the kinds that exist even without a device (mouse and keyboard).
+    /// Creates the records of the kinds that exist even without a device (mouse and keyboard); their widgets
+    /// are made when the device first answers.
     void createInitialPages();
 
     void Arrival(int slot) { m_manager.Arrival(slot); }
@@ -92,7 +95,7 @@ public:
     void setWindowHidden(bool hidden);
     /// Called when synchronised lighting is possible (two or more visible entries) or not.
     std::function<void(bool)> enableSync;
-    /// Called for every page made (at the start and on a kind's first arrival).
+    /// Called for every page whose widgets were made (when its device first answered).
     std::function<void(DeviceSlotPage&)> pageMade;
 
     [[nodiscard]] const std::vector<std::unique_ptr<DeviceSlotPage>>& pages() const { return m_pages; }
@@ -111,7 +114,10 @@ public:
     static constexpr int kIdleTickMs = 500;
 
 private:
-    void pageFor(ManagedDevice& device);
+    void recordFor(ManagedDevice& device);
+    void buildWidgets(DeviceSlotPage& page);
+    [[nodiscard]] static bool entryVisible(const DeviceSlotPage& page);
+    [[nodiscard]] static bool entrySelected(const DeviceSlotPage& page);
     /// The device answers or stopped: its entry is shown or hidden.
     void answeringChanged(ManagedDevice& device);
     [[nodiscard]] DeviceSlotPage* pageOf(const ManagedDevice& device);

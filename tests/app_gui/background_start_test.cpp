@@ -60,7 +60,7 @@ TEST(BackgroundStart, DevicesAndLightsRunWithoutTheWindowUntilASecondStartOpensI
     ASSERT_TRUE(waitUntil([&] { return logged("软件标示 0，0"); })) << "the first scan ends";
     DeviceSlotPage* mousePage = window.deviceList().pageForKind(0);
     ASSERT_TRUE(mousePage);
-    ASSERT_TRUE(waitUntil([&] { return mousePage->entry->IsEntryVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return mousePage->entry && mousePage->entry->IsEntryVisible(); }));
     EXPECT_TRUE(mousePage->device()->commandChannel().connected());
     // The headset's lights are this program's work: they run while nobody sees the window. Its page is
     // made on its first arrival, which leaves the window hidden too.

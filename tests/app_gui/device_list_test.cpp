@@ -39,7 +39,7 @@ protected:
 
     DeviceList& list() { return window->deviceList(); }
     DeviceSlotPage* page(int kind) { return list().pageForKind(kind); }
-    bool visible(int kind) { return page(kind) && page(kind)->entry->IsEntryVisible(); }
+    bool visible(int kind) { return page(kind) && page(kind)->entry && page(kind)->entry->IsEntryVisible(); }
     bool noticeShown() {
         QWidget* notice = ui::findControl(window.get(), "No_device_Link");
         return notice && notice->isVisibleTo(window.get());
@@ -67,7 +67,7 @@ protected:
         if (!powers || powers->currentWidget() != shown->power.data())
             return ::testing::AssertionFailure() << "another power widget is shown";
         for (const auto& p : list().pages()) {
-            if (p->entry->IsSelected() != (p.get() == shown))
+            if (p->entry && p->entry->IsSelected() != (p.get() == shown))
                 return ::testing::AssertionFailure() << "two entries look selected";
         }
         return ::testing::AssertionSuccess();

@@ -31,7 +31,9 @@ protected:
     void TearDown() override { window.reset(); }
 
     DeviceSlotPage* page(int kind) { return window->deviceList().pageForKind(kind); }
-    bool entryVisible(int kind) { return page(kind) && page(kind)->entry->IsEntryVisible(); }
+    bool entryVisible(int kind) {
+        return page(kind) && page(kind)->entry && page(kind)->entry->IsEntryVisible();
+    }
     QWidget* notice() { return ui::findControl(window.get(), "No_device_Link"); }
 
     emu::Emulator emulator;
@@ -226,7 +228,7 @@ TEST(Tray, ABackgroundStartShowsOnlyTheIconAndTheTrayOpensTheWindow) {
     ASSERT_TRUE(window.trayIcon());
     ASSERT_TRUE(waitUntil([&] {
         const DeviceSlotPage* mouse = window.deviceList().pageForKind(0);
-        return mouse && mouse->entry->IsEntryVisible();
+        return mouse && mouse->entry && mouse->entry->IsEntryVisible();
     }));
     EXPECT_TRUE(window.trayIcon()->isVisible());
     EXPECT_FALSE(window.isVisible());

@@ -75,7 +75,7 @@ protected:
         }
         return -1;
     }
-    bool visible(int kind) { return page(kind) && page(kind)->entry->IsEntryVisible(); }
+    bool visible(int kind) { return page(kind) && page(kind)->entry && page(kind)->entry->IsEntryVisible(); }
 
     /// Plugs every device in and waits until each page runs its light tick.
     void plugAll() {
@@ -136,7 +136,7 @@ TEST_P(NoDeviceNoticeTest, StandsAloneAfterEveryOrderOfUnplugging) {
                 [&] {
                     const auto& pages = window->deviceList().pages();
                     return std::none_of(pages.begin(), pages.end(),
-                                        [](const auto& p) { return p->page->writing(); });
+                                        [](const auto& p) { return p->page && p->page->writing(); });
                 },
                 5000));
         }

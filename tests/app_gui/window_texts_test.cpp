@@ -79,7 +79,10 @@ TEST_P(WindowTextsTest, APageMadeForADeviceThatArrivesLaterHasItsTexts) {
 
 TEST_P(WindowTextsTest, SectionsNotBuiltYetAreHidden) {
     ASSERT_TRUE(emulator.attach(emu::Product::Mouse));
-    ASSERT_TRUE(waitUntil([&] { return window->deviceList().pageForKind(0)->entry->IsEntryVisible(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        const DeviceSlotPage* mouse = window->deviceList().pageForKind(0);
+        return mouse->entry && mouse->entry->IsEntryVisible();
+    }));
     ui::DevicePage* page = window->deviceList().pageForKind(0)->page;
     auto* sections = ui::findControl<QStackedWidget>(page, QStringLiteral("device_function_switch"));
     ASSERT_TRUE(sections);
@@ -101,7 +104,10 @@ TEST_P(WindowTextsTest, SectionsNotBuiltYetAreHidden) {
 
 TEST_P(WindowTextsTest, TheKeyboardKeepsItsKeysSectionThoughSomeKeyFunctionsAreNotBuilt) {
     ASSERT_TRUE(emulator.attach(emu::Product::Keyboard));
-    ASSERT_TRUE(waitUntil([&] { return window->deviceList().pageForKind(1)->entry->IsEntryVisible(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        const DeviceSlotPage* keyboard = window->deviceList().pageForKind(1);
+        return keyboard->entry && keyboard->entry->IsEntryVisible();
+    }));
     ui::DevicePage* page = window->deviceList().pageForKind(1)->page;
     EXPECT_FALSE(page->sectionPending(0));  // the custom key colours
     EXPECT_FALSE(page->sectionPending(1));  // the key editor, whose inner pages for other functions wait
