@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLayout>
 #include <QStackedWidget>
 #include <fstream>
 #include <sstream>
@@ -120,6 +121,28 @@ TEST_F(DeviceListTest, PreviousAndNextMoveThroughTheVisibleEntriesWithoutWrappin
     EXPECT_TRUE(selectedIs(kMouse));
     click("device_select_next");
     EXPECT_TRUE(selectedIs(kMousePad));
+    click("device_select_prev");
+    EXPECT_TRUE(selectedIs(kMouse));
+}
+
+// The mouse and keyboard exist from the start, but their pages' widgets only once their device answers;
+// the entries then keep the list's order, whichever device came first.
+TEST_F(DeviceListTest, PagesAreMadeWhenTheirDeviceFirstAnswersAndEntriesKeepTheListsOrder) {
+    ASSERT_TRUE(page(kMouse) && page(kKeyboard));
+    EXPECT_FALSE(page(kMouse)->page || page(kMouse)->entry || page(kMouse)->power);
+    EXPECT_FALSE(page(kKeyboard)->page || page(kKeyboard)->entry || page(kKeyboard)->power);
+    EXPECT_TRUE(noticeShown());
+    click("device_select_next");  // nothing to move to, and nothing made by it
+    EXPECT_FALSE(page(kMouse)->entry);
+
+    plug(Product::Keyboard, kKeyboard);
+    EXPECT_FALSE(page(kMouse)->entry);
+    plug(Product::Mouse, kMouse);
+    QWidget* entries = ui::findControl(window.get(), "device_select_layout");
+    QLayout* row = entries ? entries->layout() : nullptr;
+    ASSERT_TRUE(row);
+    EXPECT_LT(row->indexOf(page(kMouse)->entry), row->indexOf(page(kKeyboard)->entry));
+    EXPECT_TRUE(selectedIs(kKeyboard)) << "the first device into an empty list stays selected";
     click("device_select_prev");
     EXPECT_TRUE(selectedIs(kMouse));
 }
