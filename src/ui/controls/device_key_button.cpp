@@ -18,8 +18,7 @@
 
 namespace halvern::ui {
 
-DeviceKeyButton::DeviceKeyButton(QWidget* parent) : QPushButton(parent) {
-    setFlat(true);
+DeviceKeyButton::DeviceKeyButton(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
 }
@@ -60,6 +59,16 @@ void DeviceKeyButton::setKeysetImageHidden(bool hidden) {
 void DeviceKeyButton::setEditing(bool editing) {
     if (editing == m_editing) return;
     m_editing = editing;
+    requestRepaint();
+}
+
+void DeviceKeyButton::enterEvent(QEnterEvent* event) {
+    QAbstractButton::enterEvent(event);
+    requestRepaint();
+}
+
+void DeviceKeyButton::leaveEvent(QEvent* event) {
+    QAbstractButton::leaveEvent(event);
     requestRepaint();
 }
 

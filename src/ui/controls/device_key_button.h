@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QFont>
 #include <QPixmap>
-#include <QPushButton>
 #include <QRect>
 #include <QString>
 #include <vector>
@@ -17,7 +17,11 @@ namespace halvern::ui {
 /// image tinted in its light colour at its alpha, then its legend in white or black, whichever contrasts
 /// more with the light under it, then the keyset image (marking a remapped key) unless hidden. The
 /// selection panel sets its selected flag; a double click sends "dbclick".
-class DeviceKeyButton final : public QPushButton {
+///
+/// A plain button, not a push button: it draws every pixel itself, and as a push button each of a
+/// keyboard's hundred-odd keys would take the style sheet's push-button rules (background, border,
+/// padding, hover) and keep them, some kilobytes a key, without ever drawing them.
+class DeviceKeyButton final : public QAbstractButton {
     Q_OBJECT
     Q_PROPERTY(QString lightimage READ lightImage WRITE setLightImage)
     Q_PROPERTY(QString keysetimage READ keysetImage WRITE setKeysetImage)
@@ -102,6 +106,9 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    /// The cap shows the pointer over it: the picture layer draws the key's place again.
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void requestRepaint();
