@@ -2,6 +2,7 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -110,6 +111,21 @@ struct CapShape {
     qreal radius;
 };
 
+// A transparent layer of `size` (logical) at `ratio`, drawn by `draw`. Drawn in an image that is then copied:
+// a pixmap painted on keeps its paint engine for as long as it lives, some kilobytes for each of a
+// keyboard's few hundred caps and legends.
+template <typename Draw>
+QPixmap paintedLayer(QSize size, qreal ratio, Draw&& draw) {
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        draw(painter);
+    }
+    return QPixmap::fromImage(image.copy());
+}
+
 // The cap's rounded outline inside the key's place, one pixel in from its edges.
 CapShape capShape(const QRect& place) {
     const QRectF outline = QRectF(place).adjusted(1, 1, -1, -1);
@@ -214,19 +230,16 @@ QPixmap DeviceKeyButton::capPixmap(qreal ratio) const {
                             .arg(edgeWidth);
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap)) return pixmap;
-    pixmap = QPixmap(size() * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    const auto [r, radius] = capShape(rect());
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    // The wide edge lies inside the cap's outline, where the other edges draw theirs.
-    const qreal inset = m_editing ? 1.0 : 0.0;
-    const QRectF edgeRect = r.adjusted(inset, inset, -inset, -inset);
-    p.setPen(QPen(edge, edgeWidth));
-    p.setBrush(cap);
-    p.drawRoundedRect(edgeRect, radius, radius);
-    p.end();
+    pixmap = paintedLayer(size(), ratio, [&](QPainter& p) {
+        const auto [r, radius] = capShape(rect());
+        p.setRenderHint(QPainter::Antialiasing);
+        // The wide edge lies inside the cap's outline, where the other edges draw theirs.
+        const qreal inset = m_editing ? 1.0 : 0.0;
+        const QRectF edgeRect = r.adjusted(inset, inset, -inset, -inset);
+        p.setPen(QPen(edge, edgeWidth));
+        p.setBrush(cap);
+        p.drawRoundedRect(edgeRect, radius, radius);
+    });
     QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
@@ -235,12 +248,6 @@ void DeviceKeyButton::prepareLayers(qreal ratio) {
     LayersLook look = currentLook(ratio);
     if (look == m_look && !m_cap.isNull()) return;
     m_look = std::move(look);
-    const auto layer = [ratio](QSize size) {
-        QPixmap pixmap(size * ratio);
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        return pixmap;
-    };
     ++m_layersVersion;
     const auto [r, radius] = capShape(rect());
     m_cap = capPixmap(ratio);
@@ -265,12 +272,12 @@ void DeviceKeyButton::prepareLayers(qreal ratio) {
     m_labelOrigin = bounds.topLeft();
     for (auto [pixmap, colour] :
          {std::pair{&m_label, QColor(Qt::white)}, std::pair{&m_labelDark, QColor(Qt::black)}}) {
-        *pixmap = layer(bounds.size());
-        QPainter label(pixmap);
-        label.translate(-m_labelOrigin);
-        label.setFont(legend.font);
-        label.setPen(colour);
-        label.drawText(r, Qt::AlignCenter, legend.text);
+        *pixmap = paintedLayer(bounds.size(), ratio, [&](QPainter& label) {
+            label.translate(-m_labelOrigin);
+            label.setFont(legend.font);
+            label.setPen(colour);
+            label.drawText(r, Qt::AlignCenter, legend.text);
+        });
     }
 }
 
