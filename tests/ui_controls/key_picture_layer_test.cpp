@@ -8,12 +8,15 @@
 
 #include <QBackingStore>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 #include "ui/controls/device_key_button.h"
+#include "ui/controls/picture_cache.h"
 #include "ui/controls/select_panel.h"
 
 namespace halvern::ui::test {
@@ -185,6 +188,51 @@ TEST_F(KeyPictureLayerTest, TheScreenShowsTheWholePictureAfterFramesThatPaintedO
 
 // The frame around a mouse pad's picture cuts off the bottom of its layer: once the part that can be seen
 // was painted whole, frames still paint only the lights.
+// The layer's scene holds the device picture: the picture's own copy is let go once the scene has it, the
+// frames do not render it again, and a new size renders both again.
+TEST(KeyPictureLayerPicture, TheSceneHoldsThePictureAndItsOwnCopyIsLetGo) {
+    QTemporaryDir dir;
+    const QString svg = dir.filePath(QStringLiteral("device.svg"));
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="100" height="100" fill="#00ff00"/></svg>)");
+    file.close();
+
+    SelectPanel panel;
+    panel.resize(200, 100);
+    auto* label = new QLabel(&panel);
+    label->setGeometry(0, 0, 100, 100);
+    label->setStyleSheet(QStringLiteral("image: url(%1);").arg(svg));
+    PictureCache* picture = PictureCache::install(label);
+    ASSERT_TRUE(picture);
+    auto* key = new DeviceKeyButton(&panel);
+    key->setGeometry(120, 20, 40, 30);
+    key->setLightColour(0x0000FF, 255, true);
+    panel.show();
+    QCoreApplication::sendPostedEvents();
+
+    const QImage first = panel.grab().toImage();
+    EXPECT_EQ(first.pixelColor(50, 50), QColor(0, 255, 0));
+    EXPECT_EQ(first.pixelColor(140, 35), QColor(255, 0, 0));
+    EXPECT_TRUE(picture->pixmap().isNull());
+    const int renders = picture->renders();
+    for (uint32_t colour = 0; colour < 5; ++colour) {
+        key->setLightColour(colour << 8, 255, true);
+        key->updateLight();
+        panel.repaint();
+    }
+    EXPECT_EQ(picture->renders(), renders);
+
+    label->resize(80, 80);
+    QCoreApplication::sendPostedEvents();
+    const QImage resized = panel.grab().toImage();
+    EXPECT_EQ(resized.pixelColor(40, 40), QColor(0, 255, 0));
+    EXPECT_NE(resized.pixelColor(90, 90), QColor(0, 255, 0));
+    EXPECT_TRUE(picture->pixmap().isNull());
+    EXPECT_GT(picture->renders(), renders);
+}
+
 TEST(KeyPictureLayerCutOff, FramesPaintOnlyTheLightsWhenPartOfTheLayerIsHidden) {
     QWidget host;
     host.resize(300, 150);

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QRubberBand>
 
+#include "ui/controls/picture_cache.h"
+
 namespace halvern::ui {
 namespace {
 
@@ -124,57 +126,41 @@ void KeyPictureLayer::collectKeys() {
     update();
 }
 
-void KeyPictureLayer::renderBackdrop(const QRect& area) {
-    // The panel covers every pixel: the backdrop is opaque, and copying the scene is a plain copy, not a
-    // blend.
-    {
-        QPainter fill(&m_scene);
-        fill.fillRect(area, m_panel->palette().window().color());
-    }
-    m_panel->render(&m_scene, area.topLeft(), QRegion(area), QWidget::DrawWindowBackground);
-    for (QObject* object : m_panel->children()) {
-        auto* child = qobject_cast<QWidget*>(object);
-        if (!child || child == this || child->isWindow() || !child->isVisibleTo(m_panel)) continue;
-        if (qobject_cast<DeviceKeyButton*>(child) || qobject_cast<QRubberBand*>(child)) continue;
-        const QRect part = child->geometry().intersected(area);
-        if (part.isEmpty()) continue;
-        child->render(&m_scene, part.topLeft(), QRegion(part.translated(-child->pos())),
-                      QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    }
-}
-
 void KeyPictureLayer::renderScene() {
     const qreal ratio = devicePixelRatioF();
     m_scene = QPixmap(m_panel->size() * ratio);
     m_scene.setDevicePixelRatio(ratio);
-    renderBackdrop(m_panel->rect());
-    QPainter scene(&m_scene);
-    for (Key& key : m_keys) {
-        if (!key.alone || !key.button || !key.button->isVisibleTo(m_panel)) continue;
-        key.button->prepareLayers(ratio);
-        scene.drawPixmap(key.button->pos(), key.button->cap());
-        key.sceneLook = key.button->layersVersion();
+    // The panel covers every pixel: the scene is opaque, and copying it is a plain copy, not a blend.
+    m_scene.fill(m_panel->palette().window().color());
+    m_panel->render(&m_scene, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    for (QObject* object : m_panel->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (!child || child == this || child->isWindow() || !child->isVisibleTo(m_panel)) continue;
+        if (qobject_cast<DeviceKeyButton*>(child) || qobject_cast<QRubberBand*>(child)) continue;
+        child->render(&m_scene, child->pos(), QRegion(),
+                      QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    // The scene holds the pictures now: a picture's own copy is only needed again for the next render.
+    for (QObject* object : m_panel->children()) {
+        if (!qobject_cast<QWidget*>(object)) continue;
+        for (PictureCache* picture : object->findChildren<PictureCache*>()) picture->release();
     }
     m_valid = true;
     ++m_renders;
 }
 
-QRect KeyPictureLayer::refreshScene(const QRect& area) {
+QRect KeyPictureLayer::lookChanges(const QRect& area) {
     const qreal ratio = m_scene.devicePixelRatio();
     QRect changed;
     for (Key& key : m_keys) {
         DeviceKeyButton* button = key.button;
-        if (!key.alone || !button || !button->geometry().intersects(area) || !button->isVisibleTo(m_panel))
-            continue;
+        if (!button || !button->geometry().intersects(area) || !button->isVisibleTo(m_panel)) continue;
         button->prepareLayers(ratio);
-        if (button->layersVersion() == key.sceneLook) continue;
-        // What lies under the key is rendered again for its place alone: a hover or a selection is rare
-        // next to the frames, and keeping the whole backdrop would hold a second copy of the picture.
-        renderBackdrop(button->geometry());
-        QPainter scene(&m_scene);
-        scene.drawPixmap(button->pos(), button->cap());
-        key.sceneLook = button->layersVersion();
+        if (button->layersVersion() == key.paintedLook) continue;
+        key.paintedLook = button->layersVersion();
         changed |= button->geometry();
+        // Part of the key lies outside this paint: the rest of it is painted next.
+        if (!area.contains(button->geometry())) keyChanged(*button);
     }
     return changed;
 }
@@ -188,7 +174,7 @@ void KeyPictureLayer::paintEvent(QPaintEvent* event) {
     if (rendered) renderScene();
     const QRect area = event->rect();
     const QRegion& region = event->region();
-    const QRect patched = refreshScene(area);
+    const QRect patched = lookChanges(area);
     QPainter painter(this);
     // A paint asked for by the lights alone, into the window's own backing store, which holds what the
     // last paint left: everything but the lights is still the scene there, so only the lights are
@@ -201,7 +187,7 @@ void KeyPictureLayer::paintEvent(QPaintEvent* event) {
                             m_changedKeys.isEmpty() && m_requestedLights != QRegion(rect()) &&
                             region == m_requestedLights;
     if (!lightsOnly) copyArea(painter, m_scene, area);
-    const bool sceneKept = !rendered && (patched.isNull() || (toScreen && area.contains(patched)));
+    const bool sceneKept = !rendered;
     if (toScreen) {
         m_requestedLights = {};
         m_changedKeys = {};
@@ -227,7 +213,8 @@ void KeyPictureLayer::paintEvent(QPaintEvent* event) {
     for (const Key& key : m_keys) {
         DeviceKeyButton* button = key.button;
         if (!button || !paints(key, area, region, lightsOnly) || !button->isVisibleTo(m_panel)) continue;
-        if (!key.alone) {
+        // A light that covers what it paints needs no cap under it when it alone is painted again.
+        if (!lightsOnly || !key.alone || !button->lightCoversWhatItPaints()) {
             button->prepareLayers(m_scene.devicePixelRatio());
             painter.drawPixmap(button->pos(), button->cap());
         }

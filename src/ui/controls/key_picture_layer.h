@@ -17,13 +17,14 @@ namespace halvern::ui {
 /// that copies the still part of the picture and fills the lights, not 170 paint events with their
 /// clipping, painters and flushes.
 ///
-/// The still part is kept in one pixmap, the scene: the backdrop (the panel with the children that are
-/// not keys, such as the device image) with the caps of the keys that overlap no other key. It is
-/// rendered again when the panel's size, style or children change; a key whose look changes (hover,
-/// press, selection, text) has only its own place in the scene drawn again, backdrop first. Keys that
-/// overlap another are drawn cap and light, in their stacking order, on every paint.
+/// The still part is kept in one pixmap, the scene: the panel with the children that are not keys, such as
+/// the device picture (whose own copy is then let go). It is rendered again when the panel's size, style
+/// or children change. Keys are drawn over it, cap and light in their stacking order; a paint of the
+/// lights alone draws only the lights of the keys that stand alone (they overlap no other key) when the
+/// light covers what it paints. A key whose look changes (hover, press, selection, text) is painted
+/// again whole.
 ///
-/// The panel's children that are not keys are seen only through the backdrop: they are rendered again
+/// The panel's children that are not keys are seen only through the scene: they are rendered again
 /// when they move, resize, show, hide or change style.
 class KeyPictureLayer final : public QWidget {
     Q_OBJECT
@@ -48,7 +49,7 @@ public:
     /// all of its region.
     void overlaid();
 
-    /// How many times the backdrop was rendered (tests check it is not once per frame).
+    /// How many times the scene was rendered (tests check it is not once per frame).
     [[nodiscard]] int renders() const { return m_renders; }
     /// Whether lights were asked to be shown and are not painted yet.
     [[nodiscard]] bool paintPending() const { return !m_requestedLights.isEmpty(); }
@@ -66,7 +67,7 @@ private:
         bool alone = false;
         bool lightChanged = false;    ///< since the last showChangedLights()
         bool lightRequested = false;  ///< asked to be shown since the last paint to the screen
-        int sceneLook = -1;           ///< the key's layers version its place in the scene shows
+        int paintedLook = -1;         ///< the key's layers version last seen by a paint
     };
 
     /// Whether a paint of `region` (bounded by `area`) paints `key`: on a paint of the lights alone, the
@@ -76,11 +77,10 @@ private:
                                      bool lightsOnly);
 
     void collectKeys();
-    /// Renders the panel and its children that are not keys into the scene, under `area` only.
-    void renderBackdrop(const QRect& area);
     void renderScene();
-    /// Draws the scene again under the alone keys in `area` whose look changed; returns their places.
-    QRect refreshScene(const QRect& area);
+    /// The places of the keys in `area` whose look changed since a paint last saw them; a key that lies
+    /// partly outside `area` is asked to be painted whole.
+    QRect lookChanges(const QRect& area);
 
     QWidget* m_panel;
     std::vector<Key> m_keys;

@@ -38,11 +38,19 @@ bool PictureCache::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-// The picture fills the label's contents, keeping its proportions and centred, as the style sheet drew it.
 void PictureCache::render() {
-    if (!m_label) return;
+    if (draw()) m_label->update();
+}
+
+void PictureCache::release() {
+    m_pixmap = QPixmap();
+}
+
+// The picture fills the label's contents, keeping its proportions and centred, as the style sheet drew it.
+bool PictureCache::draw() {
+    if (!m_label) return false;
     const QSize area = m_label->contentsRect().size();
-    if (area.isEmpty()) return;
+    if (area.isEmpty()) return false;
     QSvgRenderer renderer(m_source);
     QSize size = renderer.defaultSize();
     if (size.isEmpty()) size = area;
@@ -59,12 +67,12 @@ void PictureCache::render() {
     m_origin = contents.topLeft() +
                QPoint((contents.width() - size.width()) / 2, (contents.height() - size.height()) / 2);
     ++m_renders;
-    m_label->update();
+    return true;
 }
 
 // Only the exposed part is copied: a light spot repainted over the picture costs the pixels under it.
 void PictureCache::paint(const QRect& exposed) {
-    if (m_pixmap.isNull() || !m_label) return;
+    if (!m_label || (m_pixmap.isNull() && !draw())) return;
     const QRect picture(m_origin, m_pixmap.deviceIndependentSize().toSize());
     const QRect part = exposed.intersected(picture);
     if (part.isEmpty()) return;

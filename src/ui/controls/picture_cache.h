@@ -28,13 +28,19 @@ public:
     /// How many times the picture was rendered (tests check it is not once per paint).
     [[nodiscard]] int renders() const { return m_renders; }
     [[nodiscard]] const QPixmap& pixmap() const { return m_pixmap; }
+    /// Lets the rendered picture go, for a label that something else shows (a picture layer keeps its own
+    /// copy); it is rendered again when the label is next painted.
+    void release();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     PictureCache(QLabel* label, QString source);
+    /// Renders the picture and asks the label to show it.
     void render();
+    /// Renders the picture for the label's size; false when the label has no room.
+    bool draw();
 
     void paint(const QRect& exposed);
 
