@@ -11,9 +11,9 @@ struct AlsaCalls;
 struct MysofaCalls;
 
 /// The libraries the headset's sound goes through (libpulse, alsa-lib, libmysofa), each loaded with
-/// dlopen when its first call is asked for rather than linked: libpulse alone brings some fifteen
-/// libraries (sound file formats and codecs, systemd, gcrypt), about 2 MB resident that a program
-/// without a headset never needs. Each is loaded once, thread-safe; one that loaded stays loaded until the
+/// dlopen when its first call is asked for rather than linked: with the sound file formats and codecs
+/// libpulse brings, they are thirteen libraries and some 1.5 MB resident that a program without a
+/// headset never needs. Each is loaded once, thread-safe; one that loaded stays loaded until the
 /// program ends, one that did not is not tried again.
 class SoundLibraries {
 public:
