@@ -16,6 +16,11 @@ echo "--- $deb"
 dpkg-deb --field "$deb" Package Version Depends Recommends Suggests
 # The Chinese interface needs a CJK font; the package brings one in where recommends are installed.
 dpkg-deb --field "$deb" Recommends | grep -qw fonts-noto-cjk || { echo "package-check: no CJK font recommended" >&2; exit 1; }
+# The libraries the programs load with dlopen are invisible to dpkg-shlibdeps: the package names them.
+depends=$(dpkg-deb --field "$deb" Depends)
+for library in libcurl4 libpulse0 libasound2 libmysofa1; do
+  grep -qw "$library" <<<"$depends" || { echo "package-check: $library is not among the dependencies" >&2; exit 1; }
+done
 $sudo apt-get install -y -q --no-install-recommends "./$deb"
 trap '$sudo apt-get purge -y -q halvern >/dev/null' EXIT
 

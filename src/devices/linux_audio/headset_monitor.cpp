@@ -1,6 +1,6 @@
 #include "devices/linux_audio/headset_monitor.h"
 
-#include <pulse/volume.h>
+#include <pulse/volume.h>  // PA_VOLUME_NORM; the calls go through PulseClient
 
 #include <algorithm>
 #include <chrono>
@@ -18,10 +18,6 @@ constexpr HeadsetMonitor::Range kLoopbackRange{-60.0, 0.0, 1.0};
 
 uint32_t volumeOf(double share) {
     return static_cast<uint32_t>(std::lround(std::clamp(share, 0.0, 1.0) * PA_VOLUME_NORM));
-}
-
-double decibelsOf(uint32_t volume) {
-    return std::max(pa_sw_volume_to_dB(volume), kLoopbackRange.minDb);
 }
 
 }  // namespace
@@ -151,7 +147,9 @@ std::optional<double> HeadsetMonitor::levelDb(Deadline deadline) {
     if (m_card) return m_card->levelDb();
     const auto share = level(deadline);
     if (!share) return std::nullopt;
-    return decibelsOf(volumeOf(*share));
+    const auto decibels = m_client.decibelsOf(volumeOf(*share));
+    if (!decibels) return std::nullopt;
+    return std::max(*decibels, kLoopbackRange.minDb);
 }
 
 }  // namespace halvern::audio

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "device/debug_sink.h"
-#include "devices/linux_audio/hrir_files.h"
 #include "devices/linux_audio/module_adoption.h"
 #include "devices/linux_audio/module_arguments.h"
+#include "devices/linux_audio/sound_libraries.h"
 #include "devices/linux_audio/surround_chain.h"
 
 namespace halvern::audio {
@@ -42,8 +42,9 @@ PulseClient::Deadline atLeast(PulseClient::Deadline deadline, std::chrono::milli
 
 }  // namespace
 
-HeadsetSurround::HeadsetSurround(PulseClient& client, Kind kind, std::string master, uint32_t rate)
-    : m_client(client), m_kind(kind), m_master(std::move(master)), m_rate(rate) {}
+HeadsetSurround::HeadsetSurround(PulseClient& client, const SoundLibraries& libraries, Kind kind,
+                                 std::string master, uint32_t rate)
+    : m_client(client), m_libraries(libraries), m_kind(kind), m_master(std::move(master)), m_rate(rate) {}
 
 HeadsetSurround::~HeadsetSurround() {
     // A chain ends with us, whether we started it or took it over.
@@ -52,9 +53,17 @@ HeadsetSurround::~HeadsetSurround() {
     removeFile(m_chainFile);
 }
 
-bool HeadsetSurround::available(Kind kind) {
+bool HeadsetSurround::available(Kind kind, const SoundLibraries& libraries) {
     return findHrtfSet().has_value() && hrirFolder().has_value() &&
-           (kind == Kind::ServerModule || findProgram(std::string(kProgram)).has_value());
+           (kind == Kind::ServerModule || findProgram(std::string(kProgram)).has_value()) &&
+           libraries.mysofa() != nullptr;
+}
+
+std::optional<HrirFiles> HeadsetSurround::responses(const std::string& set, const std::string& folder,
+                                                    uint32_t rate) const {
+    const MysofaCalls* mysofa = m_libraries.mysofa();
+    if (mysofa == nullptr) return std::nullopt;
+    return makeHrirFiles(*mysofa, set, rate, folder);
 }
 
 void HeadsetSurround::adopt(Deadline deadline) {
@@ -129,7 +138,7 @@ bool HeadsetSurround::loadModule(Deadline deadline) {
     const auto folder = hrirFolder();
     if (!set || !folder || !plainArgument(m_master)) return false;
     const uint32_t rate = sinkRate(deadline);
-    const auto files = makeHrirFiles(*set, rate, *folder);
+    const auto files = responses(*set, *folder, rate);
     if (!files || !quotable(files->left) || !quotable(files->right)) {
         debugLog("the virtual surround's impulse responses could not be made");
         return false;
@@ -149,7 +158,7 @@ bool HeadsetSurround::startChain(Deadline deadline) {
     const auto folder = hrirFolder();
     const auto program = findProgram(std::string(kProgram));
     if (!set || !folder || !program || !plainArgument(m_master) || !quotableInChain(m_master)) return false;
-    const auto files = makeHrirFiles(*set, sinkRate(deadline), *folder);
+    const auto files = responses(*set, *folder, sinkRate(deadline));
     if (!files || !quotableInChain(files->left) || !quotableInChain(files->right)) {
         debugLog("the virtual surround's impulse responses could not be made");
         return false;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "devices/linux_audio/child_process.h"
+#include "devices/linux_audio/hrir_files.h"
 #include "devices/linux_audio/pulse_client.h"
 
 namespace halvern::audio {
@@ -26,8 +27,9 @@ public:
     using Deadline = PulseClient::Deadline;
     enum class Kind { ServerModule, FilterChain };
 
-    /// `master`: the headset's sink; `rate`: its sample rate.
-    HeadsetSurround(PulseClient& client, Kind kind, std::string master, uint32_t rate);
+    /// `master`: the headset's sink; `rate`: its sample rate; `libraries`: where libmysofa comes from.
+    HeadsetSurround(PulseClient& client, const SoundLibraries& libraries, Kind kind, std::string master,
+                    uint32_t rate);
     ~HeadsetSurround();
     HeadsetSurround(const HeadsetSurround&) = delete;
     HeadsetSurround& operator=(const HeadsetSurround&) = delete;
@@ -35,8 +37,9 @@ public:
     void adopt(Deadline deadline);
     /// Forgets a surround that went behind our back (unloaded, its process ended, the server restarted).
     void refresh(Deadline deadline);
-    /// Whether it can be made here: a measured set installed, and on PipeWire the pipewire program.
-    [[nodiscard]] static bool available(Kind kind);
+    /// Whether it can be made here: a measured set installed, libmysofa to read it, and on PipeWire the
+    /// pipewire program.
+    [[nodiscard]] static bool available(Kind kind, const SoundLibraries& libraries);
 
     [[nodiscard]] bool on() const { return m_module.has_value() || m_chain || m_takenOver.has_value(); }
     /// Whether it goes when the program ends (the caller moves the programs back first).
@@ -54,7 +57,12 @@ private:
     /// Ends the chain process (ours or taken over) and waits for its sink to go.
     [[nodiscard]] bool stopChain(Deadline deadline);
 
+    /// The responses for the headset's sink now, made (through libmysofa) unless kept from before.
+    [[nodiscard]] std::optional<HrirFiles> responses(const std::string& set, const std::string& folder,
+                                                     uint32_t rate) const;
+
     PulseClient& m_client;
+    const SoundLibraries& m_libraries;
     Kind m_kind;
     std::string m_master;
     uint32_t m_rate;

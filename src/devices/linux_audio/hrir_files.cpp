@@ -1,6 +1,5 @@
 #include "devices/linux_audio/hrir_files.h"
 
-#include <mysofa.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +11,8 @@
 #include <memory>
 #include <numbers>
 #include <vector>
+
+#include "devices/linux_audio/sound_calls.h"
 
 namespace halvern::audio {
 namespace {
@@ -29,7 +30,8 @@ constexpr std::array<float, kSpeakers> kAzimuths{30, -30, 0, 0, 150, -150, 90, -
 constexpr int kMostTaps = 16384;
 
 struct SofaCloser {
-    void operator()(MYSOFA_EASY* easy) const { mysofa_close(easy); }
+    const MysofaCalls* mysofa;
+    void operator()(MYSOFA_EASY* easy) const { mysofa->close(easy); }
 };
 
 void put16(std::ofstream& out, uint16_t v) {
@@ -97,7 +99,8 @@ std::optional<std::string> hrirFolder() {
     return std::nullopt;
 }
 
-std::optional<HrirFiles> makeHrirFiles(const std::string& set, uint32_t rate, const std::string& folder) {
+std::optional<HrirFiles> makeHrirFiles(const MysofaCalls& mysofa, const std::string& set, uint32_t rate,
+                                       const std::string& folder) {
     if (rate < kLowestRate || rate > kHighestRate) return std::nullopt;
     // One pair per set and rate: the set's file name and its size tell sets apart.
     std::error_code error;
@@ -113,7 +116,7 @@ std::optional<HrirFiles> makeHrirFiles(const std::string& set, uint32_t rate, co
     int taps = 0;
     int failure = 0;
     const std::unique_ptr<MYSOFA_EASY, SofaCloser> hrtf(
-        mysofa_open(set.c_str(), static_cast<float>(rate), &taps, &failure));
+        mysofa.open(set.c_str(), static_cast<float>(rate), &taps, &failure), SofaCloser{&mysofa});
     if (!hrtf || failure != MYSOFA_OK || taps <= 0 || taps > kMostTaps) return std::nullopt;
 
     // Each speaker's pair of responses with its delays put in front.
@@ -126,7 +129,7 @@ std::optional<HrirFiles> makeHrirFiles(const std::string& set, uint32_t rate, co
         std::vector<float> irRight(static_cast<size_t>(taps));
         float delayLeft = 0;
         float delayRight = 0;
-        mysofa_getfilter_float(hrtf.get(), kDistance * std::cos(angle), kDistance * std::sin(angle), 0.0f,
+        mysofa.getfilter_float(hrtf.get(), kDistance * std::cos(angle), kDistance * std::sin(angle), 0.0f,
                                irLeft.data(), irRight.data(), &delayLeft, &delayRight);
         const auto samplesOf = [rate](float seconds) {
             const double samples = std::round(std::clamp(static_cast<double>(seconds), 0.0, 0.01) * rate);

@@ -1,6 +1,6 @@
 #include "devices/linux_audio/linux_audio_library.h"
 
-#include <pulse/volume.h>
+#include <pulse/volume.h>  // PA_VOLUME_NORM; the calls go through PulseClient
 
 #include <algorithm>
 #include <array>
@@ -172,10 +172,6 @@ uint32_t volumeOfShare(double share) {
     return static_cast<uint32_t>(std::lround(std::clamp(share, 0.0, 1.0) * PA_VOLUME_NORM));
 }
 
-double decibelsOf(uint32_t volume) {
-    return std::clamp(pa_sw_volume_to_dB(volume), kMicMinDb, kMicMaxDb);
-}
-
 }  // namespace
 
 struct LinuxAudioLibrary::State {
@@ -187,6 +183,10 @@ struct LinuxAudioLibrary::State {
         uint32_t rate;
     };
 
+    explicit State(const SoundLibraries& soundLibraries)
+        : libraries(soundLibraries), client(soundLibraries) {}
+
+    const SoundLibraries& libraries;
     PulseClient client;
     std::vector<Device> devices;  ///< every device seen, so a handle keeps meaning the same device
     std::array<std::vector<int32_t>, 2> listed;  ///< the handles present now, by direction
@@ -236,7 +236,7 @@ struct LinuxAudioLibrary::State {
             surround.reset();
             equaliserHeadset.clear();
         } else if (!equaliser || equaliserHeadset != sink->name) {
-            surround.emplace(client, surroundKind(), sink->name, sink->rate);
+            surround.emplace(client, libraries, surroundKind(), sink->name, sink->rate);
             surround->adopt(deadline);
             equaliser.emplace(client, surround->on() ? std::string(HeadsetSurround::kSink) : sink->name,
                               sink->rate);
@@ -248,7 +248,8 @@ struct LinuxAudioLibrary::State {
         } else if (!monitor || monitor->source() != source->name ||
                    monitor->sink() != (sink ? sink->name : "")) {
             const int card = source->card >= 0 ? source->card : (sink ? sink->card : -1);
-            monitor.emplace(client, source->name, sink ? sink->name : "", CardSidetone::find(card));
+            monitor.emplace(client, source->name, sink ? sink->name : "",
+                            CardSidetone::find(libraries, card));
             monitor->adopt(deadline);
         }
         if (!source) {
@@ -337,7 +338,7 @@ struct LinuxAudioLibrary::State {
             case Act::Unavailable:
                 return false;
             case Act::SurroundOn:
-                return surround && HeadsetSurround::available(surroundKind());
+                return surround && HeadsetSurround::available(surroundKind(), libraries);
             case Act::NoiseOn:
             case Act::MicEcho:
                 return noise.has_value();
@@ -396,7 +397,9 @@ struct LinuxAudioLibrary::State {
                 if (p.act == Act::MicMute) return std::string(node->mute ? "1" : "0");
                 if (p.act == Act::MicLevel)
                     return decimal(static_cast<double>(node->volume) / PA_VOLUME_NORM);
-                return decimal(decibelsOf(node->volume));
+                const auto decibels = client.decibelsOf(node->volume);
+                if (!decibels) return std::nullopt;
+                return decimal(std::clamp(*decibels, kMicMinDb, kMicMaxDb));
             }
             case Act::MonitorMaxDb:
             case Act::MonitorMinDb:
@@ -473,11 +476,11 @@ struct LinuxAudioLibrary::State {
             case Act::MicLevel: {
                 if (p.act == Act::MicLevel && !std::isfinite(share)) return false;
                 const auto node = client.source(d.name, deadline);
-                const uint32_t volume =
+                const auto volume =
                     p.act == Act::MicLevel
-                        ? volumeOfShare(share)
-                        : pa_sw_volume_from_dB(std::clamp<double>(value.integer(), kMicMinDb, kMicMaxDb));
-                return node && client.setSourceVolume(d.name, node->channels, volume, deadline);
+                        ? std::optional(volumeOfShare(share))
+                        : client.volumeOfDecibels(std::clamp<double>(value.integer(), kMicMinDb, kMicMaxDb));
+                return node && volume && client.setSourceVolume(d.name, node->channels, *volume, deadline);
             }
             case Act::MicMute:
                 return client.setSourceMute(d.name, value.integer() != 0, deadline);
@@ -505,7 +508,8 @@ struct LinuxAudioLibrary::State {
     }
 };
 
-LinuxAudioLibrary::LinuxAudioLibrary() : m_state(std::make_unique<State>()) {}
+LinuxAudioLibrary::LinuxAudioLibrary(const SoundLibraries& libraries)
+    : m_state(std::make_unique<State>(libraries)) {}
 LinuxAudioLibrary::~LinuxAudioLibrary() {
     m_watch.reset();
     std::scoped_lock lock(m_mutex);
@@ -514,7 +518,7 @@ LinuxAudioLibrary::~LinuxAudioLibrary() {
 
 void LinuxAudioLibrary::WatchDevices(std::function<void()> changed) {
     m_watch.reset();
-    if (changed) m_watch = std::make_unique<PulseDeviceWatch>(std::move(changed));
+    if (changed) m_watch = std::make_unique<PulseDeviceWatch>(std::move(changed), m_state->libraries);
 }
 
 bool LinuxAudioLibrary::EndsWithLibrary(std::wstring_view name) {

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "devices/audio_config_library.h"
+#include "devices/linux_audio/sound_libraries.h"
 
 namespace halvern::audio {
 
@@ -19,9 +20,13 @@ class PulseDeviceWatch;
 /// and default output moved back, when the library goes.
 ///
 /// Every call waits for the server at most about a second. Safe to call from any thread.
+///
+/// libpulse, alsa-lib and libmysofa are loaded from `libraries` when first needed (ConfLibInit loads
+/// libpulse). Without libpulse the library fails as without a sound server; without alsa-lib the monitor
+/// is a loopback; without libmysofa virtual surround is not available.
 class LinuxAudioLibrary final : public AudioConfigLibrary {
 public:
-    LinuxAudioLibrary();
+    explicit LinuxAudioLibrary(const SoundLibraries& libraries = SoundLibraries::system());
     ~LinuxAudioLibrary() override;
     LinuxAudioLibrary(const LinuxAudioLibrary&) = delete;
     LinuxAudioLibrary& operator=(const LinuxAudioLibrary&) = delete;

@@ -1,40 +1,37 @@
 #include "devices/linux_audio/pulse_client.h"
 
-#include <pulse/context.h>
-#include <pulse/introspect.h>
-#include <pulse/mainloop.h>
-#include <pulse/subscribe.h>
-#include <pulse/volume.h>
-
 #include <algorithm>
 #include <array>
 #include <climits>
+
+#include "devices/linux_audio/sound_calls.h"
 
 namespace halvern::audio {
 
 // The main loop runs only inside a call, on the caller's thread: no thread of libpulse's own.
 struct PulseClient::Connection {
-    pa_mainloop* loop = pa_mainloop_new();
+    const PulseCalls& pa;
+    pa_mainloop* loop = pa.mainloop_new();
     pa_context* context = nullptr;
 
-    Connection() {
-        if (loop != nullptr) context = pa_context_new(pa_mainloop_get_api(loop), "Halvern");
+    explicit Connection(const PulseCalls& calls) : pa(calls) {
+        if (loop != nullptr) context = pa.context_new(pa.mainloop_get_api(loop), "Halvern");
     }
     ~Connection() {
         if (context != nullptr) {
-            pa_context_disconnect(context);
-            pa_context_unref(context);
+            pa.context_disconnect(context);
+            pa.context_unref(context);
         }
-        if (loop != nullptr) pa_mainloop_free(loop);
+        if (loop != nullptr) pa.mainloop_free(loop);
     }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     [[nodiscard]] bool broken() const {
-        const pa_context_state_t state = pa_context_get_state(context);
+        const pa_context_state_t state = pa.context_get_state(context);
         return state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED;
     }
-    [[nodiscard]] bool ready() const { return pa_context_get_state(context) == PA_CONTEXT_READY; }
+    [[nodiscard]] bool ready() const { return pa.context_get_state(context) == PA_CONTEXT_READY; }
 
     /// Runs the loop until `done` holds; false at the deadline or when the connection breaks.
     template <class Done>
@@ -44,8 +41,8 @@ struct PulseClient::Connection {
             const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
             if (left.count() <= 0) return false;
             const int timeout = static_cast<int>(std::min<int64_t>(left.count(), INT_MAX));
-            if (pa_mainloop_prepare(loop, timeout) < 0 || pa_mainloop_poll(loop) < 0 ||
-                pa_mainloop_dispatch(loop) < 0)
+            if (pa.mainloop_prepare(loop, timeout) < 0 || pa.mainloop_poll(loop) < 0 ||
+                pa.mainloop_dispatch(loop) < 0)
                 return false;
         }
         return true;
@@ -56,70 +53,72 @@ namespace {
 
 template <class Result>
 struct Call {
+    const PulseCalls& pa;
     bool done = false;
     bool ok = true;
     Result result{};
 };
 
-std::map<std::string, std::string> propertiesOf(const pa_proplist* list) {
+std::map<std::string, std::string> propertiesOf(const PulseCalls& pa, const pa_proplist* list) {
     std::map<std::string, std::string> out;
     void* state = nullptr;
     constexpr size_t kMostProperties = 256;  // the server's lists are not trusted to be sane
     while (out.size() < kMostProperties) {
-        const char* key = pa_proplist_iterate(list, &state);
+        const char* key = pa.proplist_iterate(list, &state);
         if (key == nullptr) break;
-        const char* value = pa_proplist_gets(list, key);
+        const char* value = pa.proplist_gets(list, key);
         if (value != nullptr) out.emplace(key, value);
     }
     return out;
 }
 
 template <class Info>
-PulseClient::Node nodeOf(const Info& info) {
+PulseClient::Node nodeOf(const PulseCalls& pa, const Info& info) {
     PulseClient::Node node;
     node.index = info.index;
     node.name = info.name != nullptr ? info.name : "";
-    node.properties = propertiesOf(info.proplist);
+    node.properties = propertiesOf(pa, info.proplist);
     node.ownerModule = info.owner_module;
     node.channels = info.volume.channels;
     node.rate = info.sample_spec.rate;
-    node.volume = pa_cvolume_avg(&info.volume);
+    node.volume = pa.cvolume_avg(&info.volume);
     node.mute = info.mute != 0;
     return node;
 }
 
 template <class Info, class Item>
-void collect(int eol, const Info* info, Call<std::vector<Item>>& call, Item (*convert)(const Info&)) {
+void collect(int eol, const Info* info, Call<std::vector<Item>>& call,
+             Item (*convert)(const PulseCalls&, const Info&)) {
     if (eol < 0) call.ok = false;
     if (eol != 0) {
         call.done = true;
         return;
     }
     constexpr size_t kMostItems = 1024;
-    if (info != nullptr && call.result.size() < kMostItems) call.result.push_back(convert(*info));
+    if (info != nullptr && call.result.size() < kMostItems) call.result.push_back(convert(call.pa, *info));
 }
 
-PulseClient::Node sinkNode(const pa_sink_info& info) {
-    return nodeOf(info);
+PulseClient::Node sinkNode(const PulseCalls& pa, const pa_sink_info& info) {
+    return nodeOf(pa, info);
 }
-PulseClient::Node sourceNode(const pa_source_info& info) {
-    PulseClient::Node node = nodeOf(info);
+PulseClient::Node sourceNode(const PulseCalls& pa, const pa_source_info& info) {
+    PulseClient::Node node = nodeOf(pa, info);
     node.monitorOf = info.monitor_of_sink;
     return node;
 }
-PulseClient::Module moduleOf(const pa_module_info& info) {
+PulseClient::Module moduleOf(const PulseCalls& /*pa*/, const pa_module_info& info) {
     return {info.index, info.name != nullptr ? info.name : "", info.argument != nullptr ? info.argument : ""};
 }
-PulseClient::Stream streamOf(const pa_sink_input_info& info) {
+PulseClient::Stream streamOf(const PulseCalls& pa, const pa_sink_input_info& info) {
     return {info.index,
             info.sink,
             info.owner_module,
             info.volume.channels,
-            pa_cvolume_avg(&info.volume),
-            info.proplist != nullptr && pa_proplist_contains(info.proplist, "halvern.role") == 1};
+            pa.cvolume_avg(&info.volume),
+            info.proplist != nullptr && pa.proplist_contains(info.proplist, "halvern.role") == 1};
 }
 
-PulseClient::Recording recordingOf(const pa_source_output_info& info) {
+PulseClient::Recording recordingOf(const PulseCalls& /*pa*/, const pa_source_output_info& info) {
     return {info.index, info.source, info.owner_module};
 }
 
@@ -129,17 +128,29 @@ void onSuccess(pa_context* /*context*/, int success, void* data) {
     call.done = true;
 }
 
-pa_cvolume flatVolume(uint8_t channels, uint32_t volume) {
+pa_cvolume flatVolume(const PulseCalls& pa, uint8_t channels, uint32_t volume) {
     pa_cvolume out;
-    pa_cvolume_set(&out, std::clamp<uint8_t>(channels, 1, PA_CHANNELS_MAX),
+    pa.cvolume_set(&out, std::clamp<uint8_t>(channels, 1, PA_CHANNELS_MAX),
                    std::min<uint32_t>(volume, PA_VOLUME_MAX));
     return out;
 }
 
 }  // namespace
 
-PulseClient::PulseClient() = default;
+PulseClient::PulseClient(const SoundLibraries& libraries) : m_libraries(libraries) {}
 PulseClient::~PulseClient() = default;
+
+std::optional<double> PulseClient::decibelsOf(uint32_t volume) const {
+    const PulseCalls* pa = m_libraries.pulse();
+    if (pa == nullptr) return std::nullopt;
+    return pa->sw_volume_to_dB(std::min<uint32_t>(volume, PA_VOLUME_MAX));
+}
+
+std::optional<uint32_t> PulseClient::volumeOfDecibels(double decibels) const {
+    const PulseCalls* pa = m_libraries.pulse();
+    if (pa == nullptr) return std::nullopt;
+    return pa->sw_volume_from_dB(decibels);
+}
 
 void PulseClient::drop(Deadline deadline) {
     m_connection.reset();
@@ -150,13 +161,18 @@ bool PulseClient::connect(Deadline deadline) {
     if (Clock::now() < m_restUntil) return false;
     if (m_connection) {
         // Takes in what happened since the last call, a hang-up of the server among it.
-        for (int pass = 0; pass < 16 && pa_mainloop_iterate(m_connection->loop, 0, nullptr) > 0; ++pass) {
+        for (int pass = 0; pass < 16 && m_connection->pa.mainloop_iterate(m_connection->loop, 0, nullptr) > 0;
+             ++pass) {
         }
         if (m_connection->ready()) return true;
     }
-    m_connection = std::make_unique<Connection>();
+    // Without libpulse there is no server to reach: the same failure as a server that does not answer.
+    const PulseCalls* pa = m_libraries.pulse();
+    if (pa == nullptr) return false;
+    m_connection = std::make_unique<Connection>(*pa);
     Connection& c = *m_connection;
-    if (c.context == nullptr || pa_context_connect(c.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
+    if (c.context == nullptr ||
+        c.pa.context_connect(c.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
         !c.runUntil([&c] { return c.ready(); }, deadline)) {
         drop(deadline);
         return false;
@@ -172,12 +188,12 @@ template <class Result, class Start>
 std::optional<Result> request(PulseClient& client, PulseClient::Deadline deadline, Start start) {
     if (!client.connect(deadline)) return std::nullopt;
     PulseClient::Connection& connection = *client.connection();
-    Call<Result> call;
+    Call<Result> call{connection.pa};
     pa_operation* operation = start(connection.context, &call);
     if (operation == nullptr) return std::nullopt;
     const bool answered = connection.runUntil([&call] { return call.done; }, deadline);
-    if (!answered) pa_operation_cancel(operation);
-    pa_operation_unref(operation);
+    if (!answered) connection.pa.operation_cancel(operation);
+    connection.pa.operation_unref(operation);
     if (!answered) {
         client.drop(deadline);
         return std::nullopt;
@@ -191,7 +207,7 @@ std::optional<Result> request(PulseClient& client, PulseClient::Deadline deadlin
 std::optional<std::vector<PulseClient::Node>> PulseClient::sinks(Deadline deadline) {
     using Result = std::vector<Node>;
     return request<Result>(*this, deadline, [](pa_context* context, Call<Result>* call) {
-        return pa_context_get_sink_info_list(
+        return call->pa.context_get_sink_info_list(
             context,
             [](pa_context*, const pa_sink_info* info, int eol, void* data) {
                 collect(eol, info, *static_cast<Call<Result>*>(data), &sinkNode);
@@ -203,7 +219,7 @@ std::optional<std::vector<PulseClient::Node>> PulseClient::sinks(Deadline deadli
 std::optional<std::vector<PulseClient::Node>> PulseClient::sources(Deadline deadline) {
     using Result = std::vector<Node>;
     return request<Result>(*this, deadline, [](pa_context* context, Call<Result>* call) {
-        return pa_context_get_source_info_list(
+        return call->pa.context_get_source_info_list(
             context,
             [](pa_context*, const pa_source_info* info, int eol, void* data) {
                 collect(eol, info, *static_cast<Call<Result>*>(data), &sourceNode);
@@ -216,7 +232,7 @@ std::optional<PulseClient::Node> PulseClient::source(std::string_view name, Dead
     using Result = std::vector<Node>;
     const std::string wanted(name);
     auto found = request<Result>(*this, deadline, [&wanted](pa_context* context, Call<Result>* call) {
-        return pa_context_get_source_info_by_name(
+        return call->pa.context_get_source_info_by_name(
             context, wanted.c_str(),
             [](pa_context*, const pa_source_info* info, int eol, void* data) {
                 collect(eol, info, *static_cast<Call<Result>*>(data), &sourceNode);
@@ -230,7 +246,7 @@ std::optional<PulseClient::Node> PulseClient::source(std::string_view name, Dead
 std::optional<std::vector<PulseClient::Module>> PulseClient::modules(Deadline deadline) {
     using Result = std::vector<Module>;
     return request<Result>(*this, deadline, [](pa_context* context, Call<Result>* call) {
-        return pa_context_get_module_info_list(
+        return call->pa.context_get_module_info_list(
             context,
             [](pa_context*, const pa_module_info* info, int eol, void* data) {
                 collect(eol, info, *static_cast<Call<Result>*>(data), &moduleOf);
@@ -242,7 +258,7 @@ std::optional<std::vector<PulseClient::Module>> PulseClient::modules(Deadline de
 std::optional<std::vector<PulseClient::Stream>> PulseClient::streams(Deadline deadline) {
     using Result = std::vector<Stream>;
     return request<Result>(*this, deadline, [](pa_context* context, Call<Result>* call) {
-        return pa_context_get_sink_input_info_list(
+        return call->pa.context_get_sink_input_info_list(
             context,
             [](pa_context*, const pa_sink_input_info* info, int eol, void* data) {
                 collect(eol, info, *static_cast<Call<Result>*>(data), &streamOf);
@@ -254,7 +270,7 @@ std::optional<std::vector<PulseClient::Stream>> PulseClient::streams(Deadline de
 std::optional<std::vector<PulseClient::Recording>> PulseClient::recordings(Deadline deadline) {
     using Result = std::vector<Recording>;
     return request<Result>(*this, deadline, [](pa_context* context, Call<Result>* call) {
-        return pa_context_get_source_output_info_list(
+        return call->pa.context_get_source_output_info_list(
             context,
             [](pa_context*, const pa_source_output_info* info, int eol, void* data) {
                 collect(eol, info, *static_cast<Call<Result>*>(data), &recordingOf);
@@ -271,7 +287,7 @@ struct ServerTexts {
 
 std::optional<ServerTexts> serverTexts(PulseClient& client, PulseClient::Deadline deadline) {
     return request<ServerTexts>(client, deadline, [](pa_context* context, Call<ServerTexts>* call) {
-        return pa_context_get_server_info(
+        return call->pa.context_get_server_info(
             context,
             [](pa_context*, const pa_server_info* info, void* data) {
                 auto& c = *static_cast<Call<ServerTexts>*>(data);
@@ -313,13 +329,13 @@ bool PulseClient::awaitChange(Watched watched, const std::function<std::optional
     bool changed = false;
     const auto subscribed =
         request<bool>(*this, deadline, [&changed, mask](pa_context* context, Call<bool>* call) {
-            pa_context_set_subscribe_callback(
+            call->pa.context_set_subscribe_callback(
                 context,
                 [](pa_context*, pa_subscription_event_type_t, uint32_t, void* data) {
                     *static_cast<bool*>(data) = true;
                 },
                 &changed);
-            return pa_context_subscribe(context, mask, onSuccess, call);
+            return call->pa.context_subscribe(context, mask, onSuccess, call);
         });
     Connection* const watching = subscribed ? m_connection.get() : nullptr;
     bool done = false;
@@ -335,9 +351,9 @@ bool PulseClient::awaitChange(Watched watched, const std::function<std::optional
     }
     // A connection a failed request dropped took the callback with it; a kept one is told to stop.
     if (watching != nullptr && m_connection.get() == watching) {
-        pa_context_set_subscribe_callback(watching->context, nullptr, nullptr);
+        watching->pa.context_set_subscribe_callback(watching->context, nullptr, nullptr);
         const auto unsubscribed = request<bool>(*this, deadline, [](pa_context* context, Call<bool>* call) {
-            return pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_NULL, onSuccess, call);
+            return call->pa.context_subscribe(context, PA_SUBSCRIPTION_MASK_NULL, onSuccess, call);
         });
         if (!unsubscribed) drop(deadline);
     }
@@ -408,7 +424,7 @@ std::optional<uint32_t> PulseClient::loadModule(std::string_view name, std::stri
     const std::string arguments(argument);
     auto index =
         request<uint32_t>(*this, deadline, [&module, &arguments](pa_context* context, Call<uint32_t>* call) {
-            return pa_context_load_module(
+            return call->pa.context_load_module(
                 context, module.c_str(), arguments.c_str(),
                 [](pa_context*, uint32_t loaded, void* data) {
                     auto& c = *static_cast<Call<uint32_t>*>(data);
@@ -424,7 +440,7 @@ std::optional<uint32_t> PulseClient::loadModule(std::string_view name, std::stri
 bool PulseClient::unloadModule(uint32_t index, Deadline deadline) {
     return request<bool>(*this, deadline,
                          [index](pa_context* context, Call<bool>* call) {
-                             return pa_context_unload_module(context, index, onSuccess, call);
+                             return call->pa.context_unload_module(context, index, onSuccess, call);
                          })
         .has_value();
 }
@@ -432,11 +448,12 @@ bool PulseClient::unloadModule(uint32_t index, Deadline deadline) {
 bool PulseClient::setSourceVolume(std::string_view name, uint8_t channels, uint32_t volume,
                                   Deadline deadline) {
     const std::string source(name);
-    const pa_cvolume levels = flatVolume(channels, volume);
     return request<bool>(*this, deadline,
-                         [&source, &levels](pa_context* context, Call<bool>* call) {
-                             return pa_context_set_source_volume_by_name(context, source.c_str(), &levels,
-                                                                         onSuccess, call);
+                         [&source, channels, volume](pa_context* context, Call<bool>* call) {
+                             // The levels are copied into the request as it is made.
+                             const pa_cvolume levels = flatVolume(call->pa, channels, volume);
+                             return call->pa.context_set_source_volume_by_name(context, source.c_str(),
+                                                                               &levels, onSuccess, call);
                          })
         .has_value();
 }
@@ -445,18 +462,18 @@ bool PulseClient::setSourceMute(std::string_view name, bool mute, Deadline deadl
     const std::string source(name);
     return request<bool>(*this, deadline,
                          [&source, mute](pa_context* context, Call<bool>* call) {
-                             return pa_context_set_source_mute_by_name(context, source.c_str(), mute ? 1 : 0,
-                                                                       onSuccess, call);
+                             return call->pa.context_set_source_mute_by_name(context, source.c_str(),
+                                                                             mute ? 1 : 0, onSuccess, call);
                          })
         .has_value();
 }
 
 bool PulseClient::setStreamVolume(uint32_t index, uint8_t channels, uint32_t volume, Deadline deadline) {
-    const pa_cvolume levels = flatVolume(channels, volume);
     return request<bool>(*this, deadline,
-                         [index, &levels](pa_context* context, Call<bool>* call) {
-                             return pa_context_set_sink_input_volume(context, index, &levels, onSuccess,
-                                                                     call);
+                         [index, channels, volume](pa_context* context, Call<bool>* call) {
+                             const pa_cvolume levels = flatVolume(call->pa, channels, volume);
+                             return call->pa.context_set_sink_input_volume(context, index, &levels, onSuccess,
+                                                                           call);
                          })
         .has_value();
 }
@@ -465,8 +482,8 @@ bool PulseClient::moveStream(uint32_t index, std::string_view sink, Deadline dea
     const std::string target(sink);
     return request<bool>(*this, deadline,
                          [index, &target](pa_context* context, Call<bool>* call) {
-                             return pa_context_move_sink_input_by_name(context, index, target.c_str(),
-                                                                       onSuccess, call);
+                             return call->pa.context_move_sink_input_by_name(context, index, target.c_str(),
+                                                                             onSuccess, call);
                          })
         .has_value();
 }
@@ -475,7 +492,7 @@ bool PulseClient::setDefaultSink(std::string_view name, Deadline deadline) {
     const std::string sink(name);
     return request<bool>(*this, deadline,
                          [&sink](pa_context* context, Call<bool>* call) {
-                             return pa_context_set_default_sink(context, sink.c_str(), onSuccess, call);
+                             return call->pa.context_set_default_sink(context, sink.c_str(), onSuccess, call);
                          })
         .has_value();
 }
@@ -488,8 +505,8 @@ bool PulseClient::moveRecording(uint32_t index, std::string_view source, Deadlin
     const std::string target(source);
     return request<bool>(*this, deadline,
                          [index, &target](pa_context* context, Call<bool>* call) {
-                             return pa_context_move_source_output_by_name(context, index, target.c_str(),
-                                                                          onSuccess, call);
+                             return call->pa.context_move_source_output_by_name(
+                                 context, index, target.c_str(), onSuccess, call);
                          })
         .has_value();
 }
@@ -498,7 +515,8 @@ bool PulseClient::setDefaultSource(std::string_view name, Deadline deadline) {
     const std::string source(name);
     return request<bool>(*this, deadline,
                          [&source](pa_context* context, Call<bool>* call) {
-                             return pa_context_set_default_source(context, source.c_str(), onSuccess, call);
+                             return call->pa.context_set_default_source(context, source.c_str(), onSuccess,
+                                                                        call);
                          })
         .has_value();
 }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "devices/linux_audio/sound_libraries.h"
+
 namespace halvern::audio {
 
 /// A connection to the sound server (PulseAudio, or PipeWire's pulse server) whose every call waits for
@@ -52,7 +54,8 @@ public:
         uint32_t ownerModule = kNoIndex;
     };
 
-    PulseClient();
+    /// Loads libpulse from `libraries` at the first connection.
+    explicit PulseClient(const SoundLibraries& libraries = SoundLibraries::system());
     ~PulseClient();
     PulseClient(const PulseClient&) = delete;
     PulseClient& operator=(const PulseClient&) = delete;
@@ -107,6 +110,11 @@ public:
     [[nodiscard]] bool moveRecording(uint32_t index, std::string_view source, Deadline deadline);
     [[nodiscard]] bool setDefaultSource(std::string_view name, Deadline deadline);
 
+    /// A software volume (0 … 65536 = 100 %) in dB as the server reckons it (silence: −infinity), and
+    /// back; nothing without libpulse.
+    [[nodiscard]] std::optional<double> decibelsOf(uint32_t volume) const;
+    [[nodiscard]] std::optional<uint32_t> volumeOfDecibels(double decibels) const;
+
     /// Drops the connection after a request failed on it; rests (kRest) when the deadline passed.
     void drop(Deadline deadline);
 
@@ -122,6 +130,7 @@ private:
                                  Deadline deadline);
     [[nodiscard]] bool makeDefault(const NodeCalls& calls, std::string_view name, Deadline deadline);
 
+    const SoundLibraries& m_libraries;
     std::unique_ptr<Connection> m_connection;
     Clock::time_point m_restUntil{};
 };

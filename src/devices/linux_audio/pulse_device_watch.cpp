@@ -1,10 +1,9 @@
 #include "devices/linux_audio/pulse_device_watch.h"
 
-#include <pulse/context.h>
-#include <pulse/mainloop.h>
-#include <pulse/subscribe.h>
-
 #include <chrono>
+
+#include "device/debug_sink.h"
+#include "devices/linux_audio/sound_calls.h"
 
 namespace halvern::audio {
 namespace {
@@ -13,24 +12,25 @@ constexpr std::chrono::milliseconds kRetry{1000};
 
 // One connection: its own main loop, run on the watch's thread only.
 struct Session {
-    pa_mainloop* loop = pa_mainloop_new();
+    const PulseCalls& pa;
+    pa_mainloop* loop = pa.mainloop_new();
     pa_context* context = nullptr;
     bool subscribed = false;
 
-    Session() {
-        if (loop != nullptr) context = pa_context_new(pa_mainloop_get_api(loop), "Halvern device watch");
+    explicit Session(const PulseCalls& calls) : pa(calls) {
+        if (loop != nullptr) context = pa.context_new(pa.mainloop_get_api(loop), "Halvern device watch");
     }
     ~Session() {
         if (context != nullptr) {
-            pa_context_disconnect(context);
-            pa_context_unref(context);
+            pa.context_disconnect(context);
+            pa.context_unref(context);
         }
-        if (loop != nullptr) pa_mainloop_free(loop);
+        if (loop != nullptr) pa.mainloop_free(loop);
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    [[nodiscard]] pa_context_state_t state() const { return pa_context_get_state(context); }
+    [[nodiscard]] pa_context_state_t state() const { return pa.context_get_state(context); }
     [[nodiscard]] bool broken() const {
         return state() == PA_CONTEXT_FAILED || state() == PA_CONTEXT_TERMINATED;
     }
@@ -46,7 +46,8 @@ void onEvent(pa_context* /*context*/, pa_subscription_event_type_t type, uint32_
 
 }  // namespace
 
-PulseDeviceWatch::PulseDeviceWatch(std::function<void()> changed) : m_changed(std::move(changed)) {
+PulseDeviceWatch::PulseDeviceWatch(std::function<void()> changed, const SoundLibraries& libraries)
+    : m_changed(std::move(changed)), m_libraries(libraries) {
     m_thread.start([this](const std::stop_token& stop) { run(stop); });
 }
 
@@ -55,23 +56,28 @@ PulseDeviceWatch::~PulseDeviceWatch() {
 }
 
 void PulseDeviceWatch::run(const std::stop_token& stop) {
+    const PulseCalls* pa = m_libraries.pulse();
+    if (pa == nullptr) {
+        debugLog("the sound devices are not watched: libpulse is not there");
+        return;
+    }
     while (!stop.stop_requested()) {
-        Session session;
+        Session session(*pa);
         if (session.context == nullptr) return;
         // A stop wakes the loop out of its poll (pa_mainloop_wakeup may be called from any thread).
-        const std::stop_callback wake(stop, [&session] { pa_mainloop_wakeup(session.loop); });
-        pa_context_set_subscribe_callback(session.context, &onEvent, &m_changed);
-        if (pa_context_connect(session.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+        const std::stop_callback wake(stop, [&session] { session.pa.mainloop_wakeup(session.loop); });
+        pa->context_set_subscribe_callback(session.context, &onEvent, &m_changed);
+        if (pa->context_connect(session.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
             while (!stop.stop_requested() && !session.broken()) {
                 // No time-out: the server's events and a stop (pa_mainloop_wakeup) are what wake the loop.
-                if (pa_mainloop_prepare(session.loop, -1) < 0 || pa_mainloop_poll(session.loop) < 0 ||
-                    pa_mainloop_dispatch(session.loop) < 0)
+                if (pa->mainloop_prepare(session.loop, -1) < 0 || pa->mainloop_poll(session.loop) < 0 ||
+                    pa->mainloop_dispatch(session.loop) < 0)
                     break;
                 if (!session.subscribed && session.state() == PA_CONTEXT_READY) {
                     const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK |
                                                                           PA_SUBSCRIPTION_MASK_SOURCE);
-                    if (pa_operation* op = pa_context_subscribe(session.context, mask, nullptr, nullptr))
-                        pa_operation_unref(op);
+                    if (pa_operation* op = pa->context_subscribe(session.context, mask, nullptr, nullptr))
+                        pa->operation_unref(op);
                     session.subscribed = true;
                     m_changed();  // a server that started brings its devices
                 }
