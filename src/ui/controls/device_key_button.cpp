@@ -1,5 +1,6 @@
 #include "ui/controls/device_key_button.h"
 
+#include <QEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -22,6 +23,31 @@ namespace halvern::ui {
 DeviceKeyButton::DeviceKeyButton(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
+}
+
+// The keys of one panel take the same rules (the style sheet styles them by class and panel, never one by
+// one), and all they take of them is the font. The first key of a panel is polished by the style sheet;
+// the others take its font. Polished one by one, each of a keyboard's keys kept its own copy of the
+// rules it matched, some 7 KB a key. A new style sheet polishes every key again as Qt does any widget.
+bool DeviceKeyButton::event(QEvent* event) {
+    if (event->type() == QEvent::Polish) {
+        if (const DeviceKeyButton* styled = styledSibling()) {
+            setFont(styled->font());
+            setAttribute(Qt::WA_WState_Polished);
+            return true;
+        }
+        m_styledItself = true;
+    }
+    return QAbstractButton::event(event);
+}
+
+const DeviceKeyButton* DeviceKeyButton::styledSibling() const {
+    if (!parentWidget()) return nullptr;
+    for (QObject* sibling : parentWidget()->children()) {
+        const auto* key = qobject_cast<const DeviceKeyButton*>(sibling);
+        if (key && key != this && key->m_styledItself) return key;
+    }
+    return nullptr;
 }
 
 void DeviceKeyButton::requestRepaint() {

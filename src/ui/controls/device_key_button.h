@@ -104,6 +104,7 @@ signals:
     void notify(const QString& type, qintptr wParam, qintptr lParam);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     /// The cap shows the pointer over it: the picture layer draws the key's place again.
@@ -112,6 +113,8 @@ protected:
 
 private:
     void requestRepaint();
+    /// The first key of the same parent that the style sheet polished itself, or null.
+    [[nodiscard]] const DeviceKeyButton* styledSibling() const;
     /// The key cap's colour in its current state (hover, pressed), under the light.
     [[nodiscard]] QColor capColour() const;
     /// The light colour and alpha as a colour.
@@ -166,6 +169,7 @@ private:
     std::vector<QRect> m_glowRectsAt;  ///< the shape where it is painted, kept from frame to frame
     LayersLook m_look;
     int m_layersVersion = 0;
+    bool m_styledItself = false;  ///< polished by the style sheet, not given a sibling's font
 };
 
 }  // namespace halvern::ui
