@@ -184,6 +184,16 @@ TEST_F(KeyPictureLayerTest, TheScreenShowsTheWholePictureAfterFramesThatPaintedO
     EXPECT_GT(layer.lightsOnlyPaints(), lightsOnly);
     EXPECT_TRUE(m_a->isSelectedKey());
     EXPECT_EQ(screen(), picture());
+
+    // A look that changed while the layer was only grabbed, or painted in part, reaches the screen whole.
+    m_a->setSelectedKey(false);
+    EXPECT_FALSE(picture().isNull());
+    for (uint32_t step = 0; step < 2; ++step) ASSERT_TRUE(frame(step * 0x203010));
+    EXPECT_EQ(screen(), picture());
+    m_a->setSelectedKey(true);
+    m_panel->repaint(QRect(130, 50, 10, 10));  // a corner of A alone
+    for (uint32_t step = 0; step < 2; ++step) ASSERT_TRUE(frame(step * 0x302010));
+    EXPECT_EQ(screen(), picture());
 }
 
 // The frame around a mouse pad's picture cuts off the bottom of its layer: once the part that can be seen

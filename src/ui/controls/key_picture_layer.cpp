@@ -156,11 +156,18 @@ QRect KeyPictureLayer::lookChanges(const QRect& area) {
         DeviceKeyButton* button = key.button;
         if (!button || !button->geometry().intersects(area) || !button->isVisibleTo(m_panel)) continue;
         button->prepareLayers(ratio);
-        if (button->layersVersion() == key.paintedLook) continue;
-        key.paintedLook = button->layersVersion();
+        const int look = button->layersVersion();
+        if (look == key.paintedLook) continue;
         changed |= button->geometry();
-        // Part of the key lies outside this paint: the rest of it is painted next.
-        if (!area.contains(button->geometry())) keyChanged(*button);
+        // A key only partly inside this paint is asked to be painted whole, once per look: the next
+        // paint sees it changed too, and so is not one of the lights alone. (A key that cannot be seen
+        // whole, cut off by the panel's frame, is taken as painted then.)
+        if (area.contains(button->geometry()) || key.wholeAsked == look) {
+            key.paintedLook = look;
+        } else {
+            key.wholeAsked = look;
+            update(button->geometry());
+        }
     }
     return changed;
 }
@@ -187,7 +194,9 @@ void KeyPictureLayer::paintEvent(QPaintEvent* event) {
                             m_changedKeys.isEmpty() && m_requestedLights != QRegion(rect()) &&
                             region == m_requestedLights;
     if (!lightsOnly) copyArea(painter, m_scene, area);
-    const bool sceneKept = !rendered;
+    // A key whose look changed outside what this paint reaches (or during a grab) still shows its old look
+    // on the screen: the screen is not whole then.
+    const bool sceneKept = !rendered && (patched.isNull() || (toScreen && area.contains(patched)));
     if (toScreen) {
         m_requestedLights = {};
         m_changedKeys = {};
