@@ -275,7 +275,9 @@ void DeviceKeyButton::prepareLayers(qreal ratio) {
     if (look == m_look && !m_cap.isNull()) return;
     m_look = std::move(look);
     ++m_layersVersion;
-    const auto [r, radius] = capShape(rect());
+    const CapShape shape = capShape(rect());
+    const QRectF& r = shape.outline;
+    const qreal radius = shape.radius;
     m_cap = capPixmap(ratio);
     // The glow inside the cap, as the few rectangles that make up its pixels: filling them every frame
     // costs a handful of row fills, where an anti-aliased path is rasterised again each time.
@@ -296,12 +298,13 @@ void DeviceKeyButton::prepareLayers(qreal ratio) {
     if (bounds.isEmpty()) return;
     m_legendInsideGlow = glowRegion.intersected(bounds) == QRegion(bounds);
     m_labelOrigin = bounds.topLeft();
-    for (auto [pixmap, colour] :
+    for (const auto& [pixmap, colour] :
          {std::pair{&m_label, QColor(Qt::white)}, std::pair{&m_labelDark, QColor(Qt::black)}}) {
+        const QColor ink = colour;  // a lambda captures variables, not the loop's bindings
         *pixmap = paintedLayer(bounds.size(), ratio, [&](QPainter& label) {
             label.translate(-m_labelOrigin);
             label.setFont(legend.font);
-            label.setPen(colour);
+            label.setPen(ink);
             label.drawText(r, Qt::AlignCenter, legend.text);
         });
     }
