@@ -201,7 +201,7 @@ void DeviceList::answeringChanged(ManagedDevice& device) {
 DeviceList::VisibleCount DeviceList::CountVisibleEntries() const {
     VisibleCount c;
     for (size_t i = 0; i < m_pages.size(); ++i) {
-        if (entryVisible(*m_pages[i])) {
+        if (m_pages[i]->entryShown()) {
             if (c.first < 0) c.first = static_cast<int>(i);
             ++c.count;
         }
@@ -213,7 +213,7 @@ DeviceList::VisibleCount DeviceList::CountVisibleEntries() const {
 // whose lights always come from here.
 bool DeviceList::LightsNeedProgram() const {
     return std::any_of(m_pages.begin(), m_pages.end(), [](const auto& p) {
-        if (!p->device() || !p->entry || !p->entry->IsEntryVisible() || !p->device()->lightControl() ||
+        if (!p->device() || !p->entryShown() || !p->device()->lightControl() ||
             !p->device()->commandChannel().connected())
             return false;
         return (p->kind && p->kind->lightsFromProgram) ||
@@ -258,51 +258,41 @@ void DeviceList::ShowDeviceEntry(int index, bool visible, bool select) {
 
 void DeviceList::HideDeviceEntry(int index) {
     if (index < 0 || index >= static_cast<int>(m_pages.size())) return;
-    if (!m_pages[static_cast<size_t>(index)]->entry) return;
-    const ui::DeviceOption& entry = *m_pages[static_cast<size_t>(index)]->entry;
     int other = -1;
-    if (entry.IsEntryVisible() && entry.IsSelected()) {
+    if (m_pages[static_cast<size_t>(index)]->entrySelected()) {
         for (size_t i = 0; i < m_pages.size() && other < 0; ++i) {
-            if (static_cast<int>(i) != index && entryVisible(*m_pages[i])) other = static_cast<int>(i);
+            if (static_cast<int>(i) != index && m_pages[i]->entryShown()) other = static_cast<int>(i);
         }
     }
     ShowDeviceEntry(index, false, false);
     if (other >= 0) ShowDeviceEntry(other, true, true);
 }
 
-bool DeviceList::entryVisible(const DeviceSlotPage& page) {
-    return page.entry && page.entry->IsEntryVisible();
-}
-
-bool DeviceList::entrySelected(const DeviceSlotPage& page) {
-    return entryVisible(page) && page.entry->IsSelected();
-}
-
 void DeviceList::SelectPrevious() {
     int last = -1;
     for (size_t i = 0; i < m_pages.size(); ++i) {
-        if (entrySelected(*m_pages[i])) {
+        if (m_pages[i]->entrySelected()) {
             if (last >= 0) ShowDeviceEntry(last, true, true);
             return;
         }
-        if (entryVisible(*m_pages[i])) last = static_cast<int>(i);
+        if (m_pages[i]->entryShown()) last = static_cast<int>(i);
     }
 }
 
 void DeviceList::SelectNext() {
     bool afterSelected = false;
     for (size_t i = 0; i < m_pages.size(); ++i) {
-        if (afterSelected && entryVisible(*m_pages[i])) {
+        if (afterSelected && m_pages[i]->entryShown()) {
             ShowDeviceEntry(static_cast<int>(i), true, true);
             return;
         }
-        if (entrySelected(*m_pages[i])) afterSelected = true;
+        if (m_pages[i]->entrySelected()) afterSelected = true;
     }
 }
 
 DeviceSlotPage* DeviceList::FindSelectedPage() {
     for (auto& p : m_pages) {
-        if (entrySelected(*p)) return p.get();
+        if (p->entrySelected()) return p.get();
     }
     return nullptr;
 }

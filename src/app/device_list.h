@@ -45,6 +45,10 @@ struct DeviceSlotPage {
     /// The record's device object and kind, read from the record itself.
     [[nodiscard]] CMerivexUSBDevice* device() const { return managed ? managed->device.get() : nullptr; }
     [[nodiscard]] int kindIndex() const { return managed ? managed->kindIndex : -1; }
+    /// Whether its list entry is shown (a page whose device never answered has none).
+    [[nodiscard]] bool entryShown() const { return entry && entry->IsEntryVisible(); }
+    /// Whether its entry is shown and selected.
+    [[nodiscard]] bool entrySelected() const { return entryShown() && entry->IsSelected(); }
 };
 
 /// The window's list of devices: a view over the device manager. Keeps a record for every device the
@@ -116,8 +120,6 @@ public:
 private:
     void recordFor(ManagedDevice& device);
     void buildWidgets(DeviceSlotPage& page);
-    [[nodiscard]] static bool entryVisible(const DeviceSlotPage& page);
-    [[nodiscard]] static bool entrySelected(const DeviceSlotPage& page);
     /// The device answers or stopped: its entry is shown or hidden.
     void answeringChanged(ManagedDevice& device);
     [[nodiscard]] DeviceSlotPage* pageOf(const ManagedDevice& device);

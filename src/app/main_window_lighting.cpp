@@ -19,8 +19,7 @@ constexpr std::array<int, 4> kSameModeOrder{1, 0, 2, 3};
 constexpr std::array<int, 4> kPaintOrder{0, 1, 2, 3};
 
 bool connected(const DeviceSlotPage& page) {
-    return page.device() && page.entry && page.entry->IsEntryVisible() &&
-           page.device()->commandChannel().connected();
+    return page.device() && page.entryShown() && page.device()->commandChannel().connected();
 }
 
 ui::LightPanel* panelOf(const DeviceSlotPage& page) {
@@ -133,8 +132,7 @@ void MainWindow::onSynchroSelected(const Route&, const ui::Notification& n) {
 void MainWindow::enableSync(bool possible) {
     int takingPart = 0;
     for (const auto& page : m_list->pages()) {
-        takingPart += page->device() && page->entry && page->entry->IsEntryVisible() &&
-                      page->device()->commandChannel().lightSync();
+        takingPart += page->device() && page->entryShown() && page->device()->commandChannel().lightSync();
     }
     for (const auto& page : m_list->pages()) {
         if (ui::LightPanel* panel = panelOf(*page)) panel->editor()->SetAllowSameMode(possible);

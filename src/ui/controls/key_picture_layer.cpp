@@ -90,7 +90,10 @@ void KeyPictureLayer::showChangedLights() {
 }
 
 void KeyPictureLayer::keyChanged(const DeviceKeyButton& key) {
-    const QRect place = key.geometry();
+    paintWhole(key.geometry());
+}
+
+void KeyPictureLayer::paintWhole(const QRect& place) {
     m_changedKeys += place;
     update(place);
 }
@@ -139,11 +142,8 @@ void KeyPictureLayer::renderScene() {
         if (qobject_cast<DeviceKeyButton*>(child) || qobject_cast<QRubberBand*>(child)) continue;
         child->render(&m_scene, child->pos(), QRegion(),
                       QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    }
-    // The scene holds the pictures now: a picture's own copy is only needed again for the next render.
-    for (QObject* object : m_panel->children()) {
-        if (!qobject_cast<QWidget*>(object)) continue;
-        for (PictureCache* picture : object->findChildren<PictureCache*>()) picture->release();
+        // The scene holds the child's pictures now: their own copies are only needed for the next render.
+        for (PictureCache* picture : child->findChildren<PictureCache*>()) picture->release();
     }
     m_valid = true;
     ++m_renders;
@@ -156,18 +156,9 @@ QRect KeyPictureLayer::lookChanges(const QRect& area) {
         DeviceKeyButton* button = key.button;
         if (!button || !button->geometry().intersects(area) || !button->isVisibleTo(m_panel)) continue;
         button->prepareLayers(ratio);
-        const int look = button->layersVersion();
-        if (look == key.paintedLook) continue;
+        if (button->layersVersion() == key.paintedLook) continue;
+        key.paintedLook = button->layersVersion();
         changed |= button->geometry();
-        // A key only partly inside this paint is asked to be painted whole, once per look: the next
-        // paint sees it changed too, and so is not one of the lights alone. (A key that cannot be seen
-        // whole, cut off by the panel's frame, is taken as painted then.)
-        if (area.contains(button->geometry()) || key.wholeAsked == look) {
-            key.paintedLook = look;
-        } else {
-            key.wholeAsked = look;
-            update(button->geometry());
-        }
     }
     return changed;
 }
@@ -194,19 +185,19 @@ void KeyPictureLayer::paintEvent(QPaintEvent* event) {
                             m_changedKeys.isEmpty() && m_requestedLights != QRegion(rect()) &&
                             region == m_requestedLights;
     if (!lightsOnly) copyArea(painter, m_scene, area);
-    // A key whose look changed outside what this paint reaches (or during a grab) still shows its old look
-    // on the screen: the screen is not whole then.
-    const bool sceneKept = !rendered && (patched.isNull() || (toScreen && area.contains(patched)));
     if (toScreen) {
         m_requestedLights = {};
         m_changedKeys = {};
         // A paint of all the layer that can be seen makes the screen whole (a panel may show only part
         // of its layer: a mouse pad's picture is cut at the bottom by the frame around it).
         m_screenCurrent =
-            (m_screenCurrent && sceneKept) || area == rect() || visibleRegion().subtracted(region).isEmpty();
+            (m_screenCurrent && !rendered) || area == rect() || visibleRegion().subtracted(region).isEmpty();
     } else {
-        m_screenCurrent = m_screenCurrent && sceneKept;  // a grab changes nothing on the screen
+        m_screenCurrent = m_screenCurrent && !rendered;  // a grab changes nothing on the screen
     }
+    // Keys whose look changed but that this paint did not show whole on the screen (a paint of part of
+    // them, or a grab) are painted again whole, in a paint that is not one of the lights alone.
+    if (!patched.isNull() && !(toScreen && area.contains(patched))) paintWhole(patched);
     if (lightsOnly) {
         ++m_lightsOnlyPaints;
         // Keys that overlap others, or whose light does not cover what it paints, start from the scene;

@@ -68,7 +68,6 @@ private:
         bool lightChanged = false;    ///< since the last showChangedLights()
         bool lightRequested = false;  ///< asked to be shown since the last paint to the screen
         int paintedLook = -1;         ///< the key's layers version last seen by a paint
-        int wholeAsked = -1;          ///< the layers version for which the whole key was asked to be painted
     };
 
     /// Whether a paint of `region` (bounded by `area`) paints `key`: on a paint of the lights alone, the
@@ -79,9 +78,10 @@ private:
 
     void collectKeys();
     void renderScene();
-    /// The places of the keys in `area` whose look changed since a paint last saw them; a key that lies
-    /// partly outside `area` is asked to be painted whole (once per look).
+    /// The places of the keys in `area` whose look changed since a paint last saw them.
     QRect lookChanges(const QRect& area);
+    /// Asks for a paint of `place` that copies the scene under all of it (never one of the lights alone).
+    void paintWhole(const QRect& place);
 
     QWidget* m_panel;
     std::vector<Key> m_keys;

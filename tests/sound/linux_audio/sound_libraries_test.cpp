@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "device/debug_sink.h"
+#include "device/shared_library.h"
 #include "devices/headset_audio.h"
 #include "devices/linux_audio/linux_audio_library.h"
-#include "devices/linux_audio/shared_library.h"
 #include "private_sound_server.h"
 
 namespace halvern {
@@ -82,18 +82,17 @@ struct TwoCalls {
 TEST(SoundLibrariesTest, ACallTheLibraryLacksFailsTheWholeLibrary) {
     const DebugLines lines;
     using First = decltype(&pa_strerror);
-    const auto complete = audio::loadLibrary(
-        "libpulse.so.0", std::make_tuple(audio::librarySymbol<&TwoCalls::first, First>("pa_strerror"),
-                                         audio::librarySymbol<&TwoCalls::second, First>("pa_strerror")));
+    const auto complete =
+        loadLibrary("libpulse.so.0", std::make_tuple(librarySymbol<&TwoCalls::first, First>("pa_strerror"),
+                                                     librarySymbol<&TwoCalls::second, First>("pa_strerror")));
     ASSERT_TRUE(complete.has_value());
     // The loaded call is the library's own: it answers as the linked one does.
     EXPECT_STREQ(complete->first(PA_ERR_ACCESS), pa_strerror(PA_ERR_ACCESS));
     EXPECT_EQ(complete->second, complete->first);
 
-    const auto lacking = audio::loadLibrary(
-        "libpulse.so.0",
-        std::make_tuple(audio::librarySymbol<&TwoCalls::first, First>("pa_strerror"),
-                        audio::librarySymbol<&TwoCalls::second, First>("pa_halvern_absent")));
+    const auto lacking = loadLibrary(
+        "libpulse.so.0", std::make_tuple(librarySymbol<&TwoCalls::first, First>("pa_strerror"),
+                                         librarySymbol<&TwoCalls::second, First>("pa_halvern_absent")));
     EXPECT_FALSE(lacking.has_value());
     const auto said = lines.with("pa_halvern_absent");
     ASSERT_EQ(said.size(), 1u);

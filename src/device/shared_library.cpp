@@ -1,4 +1,4 @@
-#include "devices/linux_audio/shared_library.h"
+#include "device/shared_library.h"
 
 #include <dlfcn.h>
 
@@ -6,7 +6,7 @@
 
 #include "device/debug_sink.h"
 
-namespace halvern::audio::detail {
+namespace halvern::detail {
 
 void* openLibrary(const char* soname) {
     void* library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
@@ -27,4 +27,4 @@ void closeLibrary(void* library) {
     if (dlclose(library) != 0) debugLog("a library that lacked a call could not be unloaded");
 }
 
-}  // namespace halvern::audio::detail
+}  // namespace halvern::detail

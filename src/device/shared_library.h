@@ -4,7 +4,7 @@
 #include <tuple>
 #include <type_traits>
 
-namespace halvern::audio {
+namespace halvern {
 
 /// One call of a library loaded at run time: the name it is exported under and the member of `Calls` its
 /// address goes into.
@@ -32,6 +32,11 @@ void closeLibrary(void* library);
 
 }  // namespace detail
 
+/// A table entry: the member `call` of `Calls`, exported as prefix + call, checked to have the type the
+/// library's header declares for that name: `HALVERN_LIBRARY_CALL(CurlLibrary, curl_, easy_init)`.
+#define HALVERN_LIBRARY_CALL(Calls, prefix, call) \
+    ::halvern::librarySymbol<&Calls::call, decltype(&prefix##call)>(#prefix #call)
+
 /// The table entry of `Member`, checked at compile time to have `Declared`, the type the library's header
 /// gives the call it is named after: `librarySymbol<&PulseCalls::context_new,
 /// decltype(&pa_context_new)>("pa_context_new")`.
@@ -46,7 +51,7 @@ constexpr auto librarySymbol(const char* name) {
 /// Loads `soname` and resolves every call of `table` into a `Calls`. Nothing when the library cannot be
 /// loaded or lacks one of the calls (one debug line says which); the library is not kept then. A
 /// library that loaded stays loaded until the program ends: its calls are used until then, and the
-/// sound libraries keep process-wide state (fork handlers, configuration caches) an unload would pull
+/// libraries keep process-wide state (fork handlers, configuration caches) an unload would pull
 /// away.
 template <class Calls, class... Functions>
 [[nodiscard]] std::optional<Calls> loadLibrary(const char* soname,
@@ -69,4 +74,4 @@ template <class Calls, class... Functions>
     return calls;
 }
 
-}  // namespace halvern::audio
+}  // namespace halvern
